@@ -1,1 +1,7 @@
-int main() { return 0; }
+#include <iostream>
+
+#include "cli/commands.h"
+
+int main(int argc, char** argv) {
+    return dmrcps::cli::runCli(argc, argv, std::cout, std::cerr);
+}

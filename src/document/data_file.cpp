@@ -1,1 +1,135 @@
-// placeholder
+#include "document/data_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "app/language.h"
+
+namespace dmrcps {
+namespace {
+
+FileResult failure(FileStatus status, const std::filesystem::path& path, std::string detail) {
+    return FileResult{status, path, std::move(detail)};
+}
+
+std::string systemError(int err) {
+    return std::strerror(err);
+}
+
+// Writes all of `data` to `fd`, going on after short writes and interrupts.
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string fileErrorText(const FileResult& result, LangReader& lang) {
+    const char* key = nullptr;
+    switch (result.status) {
+        case FileStatus::Ok:
+            return {};
+        case FileStatus::NotFound:
+            key = "IDS_NO_FIND";
+            break;
+        case FileStatus::TooShort:
+            key = "IDS_ERR_FILE_SHORT";
+            break;
+        case FileStatus::ReadFailed:
+            key = "IDS_ERR_FILE_READ";
+            break;
+        case FileStatus::WriteFailed:
+            key = "IDS_ERR_FILE_WRITE";
+            break;
+    }
+    std::string text = langText(lang, key) + " \"" + result.path.string() + "\"";
+    if (!result.detail.empty()) {
+        text += ": " + result.detail;
+    }
+    return text;
+}
+
+FileResult readDataFile(const std::filesystem::path& path, CodeplugImage& image) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        return failure(FileStatus::NotFound, path, {});
+    }
+    if (std::filesystem::is_directory(path, ec)) {
+        return failure(FileStatus::ReadFailed, path, systemError(EISDIR));
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return failure(FileStatus::ReadFailed, path, systemError(errno));
+    }
+    std::vector<char> buffer(kImageSize);
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (in.bad()) {
+        return failure(FileStatus::ReadFailed, path, systemError(errno));
+    }
+    if (got < kImageSize) {
+        return failure(FileStatus::TooShort, path,
+                       std::to_string(got) + " / " + std::to_string(kImageSize));
+    }
+    auto target = image.all();
+    std::memcpy(target.data(), buffer.data(), kImageSize);
+    return FileResult{FileStatus::Ok, path, {}};
+}
+
+FileResult writeDataFile(const std::filesystem::path& path, const CodeplugImage& image) {
+    const std::filesystem::path folder =
+        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        return failure(FileStatus::WriteFailed, path, systemError(errno));
+    }
+    // Keep the permissions of the file being replaced; a new file gets the
+    // usual ones rather than mkstemp's private mode.
+    struct stat old {};
+    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const auto bytes = image.all();
+    bool ok =
+        ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return failure(FileStatus::WriteFailed, path, systemError(err));
+    }
+    return FileResult{FileStatus::Ok, path, {}};
+}
+
+std::filesystem::path withDataExtension(const std::filesystem::path& path) {
+    const std::string s = path.string();
+    constexpr std::string_view kExt = ".data";
+    if (s.size() >= kExt.size() && s.compare(s.size() - kExt.size(), kExt.size(), kExt) == 0) {
+        return path;
+    }
+    return std::filesystem::path(s + std::string(kExt));
+}
+
+}  // namespace dmrcps
