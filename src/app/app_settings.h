@@ -38,13 +38,14 @@ std::string defaultLanguageName(const char* lcAll, const char* lcMessages, const
 // program, else ../share/dmrcps/Data beside it. The first two are taken as
 // given; the last two only when they exist. Empty when none is found.
 std::filesystem::path findDataDir(const std::optional<std::filesystem::path>& cliDataDir,
-                                  const char* envDataDir,
-                                  const std::filesystem::path& programDir);
+                                  const char* envDataDir, const std::filesystem::path& programDir);
 
 // The settings file the program reads and writes: setting.txt of the data
 // folder when that folder is writable; otherwise dmrcps/setting.txt in the
 // user's configuration folder (configHome), first copied there from the data
-// folder. Empty when the data folder has no setting.txt.
+// folder (an existing copy is kept). Writability is the process's own
+// (access(2)); when no copy can be made the data folder's file is returned, to
+// be read though not written. Empty when the data folder has no setting.txt.
 std::filesystem::path writableSettingsPath(const std::filesystem::path& dataDir,
                                            const std::filesystem::path& configHome);
 
@@ -64,11 +65,12 @@ struct StartupOptions {
 // The application-wide settings: the start-up steps that need no window.
 class AppSettings {
 public:
-    // Finds the data folder and the settings file, chooses and opens the
-    // language file, reads the last data folder, radio type, title and
-    // version, and fills the embedded data lists. Returns nothing when the
-    // settings file cannot be found; `error` then holds the message
-    // "Can not find the file setting!".
+    // Finds the data folder (see findDataDir; $DMRCPS_DATA is read here) and
+    // the settings file, chooses and opens the language file, reads the last
+    // data folder, radio type, title and version, and fills the embedded data
+    // lists. An empty programDir or configHome means programDirectory() or
+    // userConfigHome(). Returns nothing when the settings file cannot be
+    // found; `error` then holds the message "Can not find the file setting!".
     static std::optional<AppSettings> load(const StartupOptions& options, std::string* error);
 
     AppSettings(AppSettings&&) noexcept;
@@ -85,7 +87,9 @@ public:
     std::filesystem::path languagePath() const;
     // The language files of the data folder (names without ".lng"), sorted.
     std::vector<std::string> availableLanguages() const;
-    // Opens another language file and writes its name as "language".
+    // Opens NAME.lng of the data folder and writes NAME as "language" of
+    // [setup]. False, with the current language still open, when the file
+    // cannot be opened.
     bool switchLanguage(const std::string& name);
 
     const std::filesystem::path& lastDataDir() const { return lastDataDir_; }

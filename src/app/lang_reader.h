@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 namespace dmrcps {
 
@@ -45,12 +46,26 @@ public:
     // is empty.
     int getString(const char* section, const char* key, char* buffer);
 
-    // The value read as a C integer literal with automatic base; 0 when the
+    // The value of key in section, as getString gives it, for callers that
+    // hold the names as string views (no zero terminator needed).
+    int getValue(std::string_view section, std::string_view key, char* buffer);
+
+    // The value's first 63 characters read as a C integer literal with
+    // automatic base (decimal, 0x hexadecimal, leading 0 octal); 0 when the
     // reader is closed, a name is empty, or the section or key is missing.
     long getInt(const char* section, const char* key);
 
+    // Exchanges the open files of two readers, so that a caller can open a
+    // new file beside the current one and keep the current one on failure.
+    void swap(LangReader& other) noexcept;
+
 private:
     const char* findSection(const char* name, std::size_t nameLength);
+    int lookup(const char* section, std::size_t sectionLength, const char* key,
+               std::size_t keyLength, char* buffer);
+    int copyValue(const char* equals, char* buffer) const;
+    int listSections(char* buffer) const;
+    int listKeys(const char* section, std::size_t sectionLength, char* buffer);
 
     void* map_ = nullptr;
     std::size_t mapLength_ = 0;

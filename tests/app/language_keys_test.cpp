@@ -16,21 +16,10 @@
 namespace dmrcps {
 namespace {
 
-// Names in the list a list lookup fills: zero-separated, ended by a zero.
-std::set<std::string> names(const char* list) {
-    std::set<std::string> out;
-    for (const char* p = list; *p != '\0'; p += std::strlen(p) + 1) {
-        out.insert(p);
-    }
-    return out;
-}
-
 TEST(LanguageKeys, EveryKeyTheCodeLooksUpIsInTheEnglishFile) {
     LangReader reader;
     ASSERT_TRUE(reader.open(test::sourceDataDir() / "lang_en.lng"));
     char buffer[LangReader::kBufferSize];
-    ASSERT_GE(reader.getString(nullptr, nullptr, buffer), 0);
-    const std::set<std::string> sections = names(buffer);
 
     // Every key a source file names as a string literal. Keys made with a
     // number ("IDS_TIP_%d") are checked where they are built.
@@ -47,8 +36,9 @@ TEST(LanguageKeys, EveryKeyTheCodeLooksUpIsInTheEnglishFile) {
         for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
             const std::string key = (*it)[1];
             ++seen;
+            // A tree section is there when it lists keys.
             const bool found = key.rfind("TREEMENU_", 0) == 0
-                                   ? sections.count(key) > 0
+                                   ? reader.getString(key.c_str(), nullptr, buffer) > 0
                                    : reader.getString("String", key.c_str(), buffer) > 0;
             if (!found) {
                 missing.insert(key + " (" + entry.path().filename().string() + ")");
