@@ -137,4 +137,39 @@ std::size_t fiveToneStatusOffset(std::size_t i) {
     return i < 100 ? 0x29010 + kFiveToneStatusSize * i : 0x2a000 + kFiveToneStatusSize * (i - 100);
 }
 
+std::size_t encoderSequenceOffset(std::size_t i) {
+    checkIndex(i, kEncoderSequenceCapacity, "encoder sequence");
+    return 0x25020 + kEncoderSequenceSize * i;
+}
+
+std::size_t encoderTelegramOffset(std::size_t i) {
+    checkIndex(i, kEncoderTelegramCapacity, "encoder telegram");
+    return 0x25330 + kEncoderTelegramSize * i;
+}
+
+std::size_t decodeDefinitionOffset(std::size_t i) {
+    checkIndex(i, kDecodeDefinitionCapacity, "decode definition");
+    return 0x254a0 + kDecodeDefinitionSize * i;
+}
+
+std::size_t autoAcknowledgeOffset(std::size_t i) {
+    checkIndex(i, kAutoAcknowledgeCapacity, "auto acknowledge");
+    return 0x258a0 + kAutoAcknowledgeSize * i;
+}
+
+std::size_t codeSystemOffset(std::size_t i) {
+    checkIndex(i, kCodeSystemCapacity, "code system");
+    return 0x258e0 + kCodeSystemSize * i;
+}
+
+std::size_t userSystemOffset(std::size_t i) {
+    checkIndex(i, kUserSystemCapacity, "user system");
+    return 0x25910 + kUserSystemSize * i;
+}
+
+std::size_t personalityOffset(std::size_t i) {
+    checkIndex(i, kPersonalityCapacity, "personality");
+    return 0x25a10 + kPersonalitySize * i;
+}
+
 }  // namespace dmrcps::regions

@@ -93,6 +93,8 @@ std::size_t contactOffset(std::size_t k);
 inline constexpr std::size_t kRxGroupCapacity = 32;
 inline constexpr std::size_t kRxGroupSize = 109;
 inline constexpr std::size_t kRxGroupBitmap = 0x8000;
+inline constexpr std::size_t kRxGroupBitmapSize = 4;
+inline constexpr std::size_t kRxGroupSpare = 0x8004;  // byte, 0 in a new image
 std::size_t rxGroupOffset(std::size_t i);
 
 // Emergency systems.
@@ -160,5 +162,42 @@ inline constexpr std::size_t kFiveToneStatusCapacity = 200;
 inline constexpr std::size_t kFiveToneStatusSize = 40;
 inline constexpr std::size_t kFiveToneStatusCount = 0x29000;
 std::size_t fiveToneStatusOffset(std::size_t i);
+
+// The tables of the 5-tone page: their counts (one byte each), the signalling
+// configuration and the address and status feature blocks.
+inline constexpr std::size_t kPersonalityCount = 0x25000;
+inline constexpr std::size_t kEncoderSequenceCount = 0x25001;
+inline constexpr std::size_t kEncoderTelegramCount = 0x25002;
+inline constexpr std::size_t kDecodeDefinitionCount = 0x25003;
+inline constexpr std::size_t kAutoAcknowledgeCount = 0x25004;
+inline constexpr std::size_t kCodeSystemCount = 0x25005;
+inline constexpr std::size_t kUserSystemCount = 0x25006;
+inline constexpr std::size_t kSignallingConfiguration = 0x25010;
+inline constexpr std::size_t kSignallingConfigurationSize = 5;
+inline constexpr std::size_t kEncoderSequenceCapacity = 32;
+inline constexpr std::size_t kEncoderSequenceSize = 24;
+std::size_t encoderSequenceOffset(std::size_t i);
+inline constexpr std::size_t kEncoderTelegramCapacity = 32;
+inline constexpr std::size_t kEncoderTelegramSize = 8;
+std::size_t encoderTelegramOffset(std::size_t i);
+inline constexpr std::size_t kAddressFeatures = 0x25430;
+inline constexpr std::size_t kAddressFeaturesSize = 0x3f;
+inline constexpr std::size_t kStatusFeatures = 0x2546f;
+inline constexpr std::size_t kStatusFeaturesSize = 0x21;
+inline constexpr std::size_t kDecodeDefinitionCapacity = 16;
+inline constexpr std::size_t kDecodeDefinitionSize = 64;
+std::size_t decodeDefinitionOffset(std::size_t i);
+inline constexpr std::size_t kAutoAcknowledgeCapacity = 16;
+inline constexpr std::size_t kAutoAcknowledgeSize = 4;
+std::size_t autoAcknowledgeOffset(std::size_t i);
+inline constexpr std::size_t kCodeSystemCapacity = 8;
+inline constexpr std::size_t kCodeSystemSize = 4;
+std::size_t codeSystemOffset(std::size_t i);
+inline constexpr std::size_t kUserSystemCapacity = 2;
+inline constexpr std::size_t kUserSystemSize = 36;
+std::size_t userSystemOffset(std::size_t i);
+inline constexpr std::size_t kPersonalityCapacity = 64;
+inline constexpr std::size_t kPersonalitySize = 16;
+std::size_t personalityOffset(std::size_t i);
 
 }  // namespace dmrcps::regions

@@ -1,0 +1,68 @@
+#include "editors/analog/analog_table.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "document/codecs.h"
+#include "document/record.h"
+
+namespace dmrcps {
+
+std::size_t CountedTable::count() const {
+    return repairCountU8(*image_, countOffset_, static_cast<unsigned>(capacity_));
+}
+
+void CountedTable::setCount(std::size_t n) const {
+    if (n == 0 || n > capacity_) {
+        throw std::out_of_range("count " + std::to_string(n) + " outside 1.." +
+                                std::to_string(capacity_));
+    }
+    image_->setU8(countOffset_, static_cast<std::uint8_t>(n));
+}
+
+void CountedTable::checkIndex(std::size_t i) const {
+    if (i >= capacity_) {
+        throw std::out_of_range("record " + std::to_string(i) + " beyond the table");
+    }
+}
+
+bool removeCountedRecord(const CountedTable& table, std::size_t k, RecordOffset offset,
+                         std::size_t recordSize) {
+    const std::size_t n = table.count();
+    if (n <= 1 || k >= n) {
+        return false;
+    }
+    CodeplugImage& image = table.image();
+    for (std::size_t i = k; i + 1 < n; ++i) {
+        const auto from = image.bytes(offset(i + 1), recordSize);
+        const auto to = image.bytes(offset(i), recordSize);
+        std::copy(from.begin(), from.end(), to.begin());
+    }
+    table.setCount(n - 1);
+    return true;
+}
+
+std::vector<std::string> otherNamesInUse(const CountedTable& table, std::size_t self,
+                                         RecordOffset offset, std::size_t nameSize) {
+    const std::size_t n = table.count();
+    std::vector<std::string> names;
+    names.reserve(n);
+    const CodeplugImage& image = table.image();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i != self) {
+            names.push_back(codec::textLoad(image.bytes(offset(i), nameSize)));
+        }
+    }
+    return names;
+}
+
+std::uint32_t adjustIndexReference(std::uint32_t r, List list, const OptionalDeletion& deletion) {
+    const auto k = deletedIndex(deletion, list);
+    if (!k || r < *k) {
+        return r;
+    }
+    return r == *k ? 0 : r - 1;
+}
+
+}  // namespace dmrcps

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "document/codeplug_image.h"
+#include "document/references.h"
+
+// What the analog signalling tables share: a one-byte count of the entries in
+// use, records moved down when an entry goes, names compared with the other
+// entries in use, and references by 0-based index.
+namespace dmrcps {
+
+// A table whose entries in use are counted by one byte of the image.
+class CountedTable {
+public:
+    CountedTable(CodeplugImage& image, std::size_t countOffset, std::size_t capacity)
+        : image_(&image), countOffset_(countOffset), capacity_(capacity) {}
+
+    // The number of entries in use. The radio reads a stored 0 or a number
+    // above the capacity as 1; the repaired number is written back.
+    std::size_t count() const;
+    // `n` must lie in 1..capacity (std::out_of_range otherwise).
+    void setCount(std::size_t n) const;
+    std::size_t capacity() const { return capacity_; }
+    CodeplugImage& image() const { return *image_; }
+
+protected:
+    // Throws std::out_of_range unless i < capacity.
+    void checkIndex(std::size_t i) const;
+
+private:
+    CodeplugImage* image_;
+    std::size_t countOffset_;
+    std::size_t capacity_;
+};
+
+using RecordOffset = std::size_t (*)(std::size_t);
+
+// Removes entry k of the table: the later entries in use move down by one
+// record, the count goes down by one, and the freed last record keeps its old
+// bytes. Nothing happens (false) when k is not in use or it is the last entry
+// left, since every table keeps at least one entry.
+bool removeCountedRecord(const CountedTable& table, std::size_t k, RecordOffset offset,
+                         std::size_t recordSize);
+
+// The names of the entries in use other than `self`, as the name fields
+// (`nameSize` bytes at the start of each record) read.
+std::vector<std::string> otherNamesInUse(const CountedTable& table, std::size_t self,
+                                         RecordOffset offset, std::size_t nameSize);
+
+// A 0-based reference `r` to `list` after the deletion: the deleted entry's
+// reference becomes 0, references above it move down by one, others stay.
+std::uint32_t adjustIndexReference(std::uint32_t r, List list, const OptionalDeletion& deletion);
+
+}  // namespace dmrcps
