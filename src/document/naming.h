@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Default names for list entries whose name is left empty: the list's
+// language text and the first number that no other entry in use bears.
+namespace dmrcps {
+
+enum class NameForm {
+    Spaced,           // "Zone 1"
+    Joined,           // "Scan1"
+    SpacedBelow1000,  // "CH 999", then "CH1000"
+};
+
+// The candidate with number n.
+std::string nameCandidate(std::string_view base, NameForm form, std::size_t n);
+
+// The first candidate for n = 1 .. maxNumber that equals none of `taken`;
+// when all are taken, the last candidate formed. `taken` holds the names of
+// the other entries in use, as their fields read.
+std::string defaultName(std::string_view base, NameForm form, std::size_t maxNumber,
+                        const std::vector<std::string>& taken);
+
+}  // namespace dmrcps
