@@ -5,10 +5,24 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "app/settings_file.h"
 #include "document/cdmr_doc.h"
 #include "document/codecs.h"
 #include "document/regions.h"
 #include "document/text_encoding.h"
+#include "editors/analog/dtmf.h"
+#include "editors/analog/five_tone.h"
+#include "editors/analog/personalities.h"
+#include "editors/analog/two_tone.h"
+#include "editors/digital/channels.h"
+#include "editors/digital/contacts.h"
+#include "editors/digital/emergency_systems.h"
+#include "editors/digital/encryption_keys.h"
+#include "editors/digital/quick_texts.h"
+#include "editors/digital/rx_groups.h"
+#include "editors/digital/scan_lists.h"
+#include "editors/digital/zones.h"
+#include "editors/settings/accessories.h"
 
 namespace dmrcps::cli {
 
@@ -54,11 +68,6 @@ LangReader& CliRun::lang() {
 
 namespace {
 
-// A count as the radio reads it: 0 or more than the table holds counts as 1.
-unsigned repairedCount(unsigned stored, unsigned capacity) {
-    return stored == 0 || stored > capacity ? 1 : stored;
-}
-
 std::string textField(const CodeplugImage& image, std::size_t offset, std::size_t size) {
     return radioToUtf8(codec::textLoad(image.bytes(offset, size)));
 }
@@ -82,9 +91,35 @@ void printInfo(std::ostream& out, const std::filesystem::path& path, const Codep
     line("highest frequency", freqField(image, kRadioHighest));
     line("U band", freqField(image, kBandULow) + " - " + freqField(image, kBandUHigh));
     line("V band", freqField(image, kBandVLow) + " - " + freqField(image, kBandVHigh));
-    line("channels", std::to_string(repairedCount(image.u16le(kChannelCount), kChannelCapacity)));
-    line("zones", std::to_string(repairedCount(image.u8(kZoneCount), kZoneCapacity)));
-    line("contacts", std::to_string(repairedCount(image.u16le(kContactCount), kContactCapacity)));
+    // Counts as the radio reads them; the repairs stay in this copy.
+    CodeplugImage copy = image;
+    const std::pair<const char*, std::size_t> counts[] = {
+        {"channels", ChannelTable(copy).count()},
+        {"zones", ZoneTable(copy).count()},
+        {"scan lists", ScanListTable(copy).count()},
+        {"contacts", ContactTable(copy).count()},
+        {"RX group lists", RxGroupTable(copy).count()},
+        {"encryption keys", EncryptionKeyTable(copy).count()},
+        {"quick texts", QuickTextTable(copy).count()},
+        {"DMR emergency", DmrEmergencyTable(copy).count()},
+        {"GPS entries", GpsTable(copy).count()},
+        {"DTMF systems", DtmfSystemTable(copy).count()},
+        {"phone list", PhoneListTable(copy).count()},
+        {"2-tone systems", TwoToneSystemTable(copy).count()},
+        {"2-tone list", TwoToneListTable(copy).count()},
+        {"personalities", PersonalityTable(copy).count()},
+        {"5-tone encoders", EncoderSequenceTable(copy).count()},
+        {"5-tone telegrams", EncoderTelegramTable(copy).count()},
+        {"5-tone decoders", DecodeDefinitionTable(copy).count()},
+        {"5-tone auto acks", AutoAcknowledgeTable(copy).count()},
+        {"5-tone codes", CodeSystemTable(copy).count()},
+        {"5-tone users", UserSystemTable(copy).count()},
+        {"5-tone contacts", FiveToneContactTable(copy).count()},
+        {"5-tone statuses", FiveToneStatusTable(copy).count()},
+    };
+    for (const auto& [label, n] : counts) {
+        line(label, std::to_string(n));
+    }
 }
 
 }  // namespace
@@ -104,6 +139,45 @@ void addFileCommands(CLI::App& app, CliRun& run) {
     });
 }
 
+// Saves `doc` to `path` as the desktop application saves, or reports why not.
+void saveOrFail(CliRun& run, CDMRDoc& doc, const std::string& path) {
+    const FileResult saved = doc.save(path, localToday());
+    if (!saved) {
+        run.fail(fileErrorText(saved, run.lang()));
+        return;
+    }
+    run.out << "saved " << doc.path().string() << '\n';
+}
+
+void addModelCommands(CLI::App& app, CliRun& run) {
+    auto* create = app.add_subcommand("new", "Save the image a new document holds");
+    auto out = std::make_shared<std::string>();
+    create->add_option("OUT", *out, "The data file to write (.data is appended)")->required();
+    run.onRun(create, [&run, out] {
+        CDMRDoc doc;
+        const AppSettings* settings = run.settings();
+        doc.newDocument(settings ? settings->settings() : SettingsFile({}), run.lang(),
+                        localToday());
+        saveOrFail(run, doc, *out);
+    });
+
+    auto* normalise =
+        app.add_subcommand("normalise", "Open a data file as the application does and save it");
+    auto in = std::make_shared<std::string>();
+    auto target = std::make_shared<std::string>();
+    normalise->add_option("IN", *in, "The data file to read")->required();
+    normalise->add_option("OUT", *target, "The data file to write (.data is appended)")->required();
+    run.onRun(normalise, [&run, in, target] {
+        CDMRDoc doc;
+        const FileResult loaded = doc.load(*in);
+        if (!loaded) {
+            run.fail(fileErrorText(loaded, run.lang()));
+            return;
+        }
+        saveOrFail(run, doc, *target);
+    });
+}
+
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CliRun run(out, err);
     CLI::App app{"dmrcps-cli: read, inspect and write radio codeplugs", "dmrcps-cli"};
@@ -114,6 +188,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         ->check(CLI::ExistingDirectory);
     app.set_version_flag("--version", DMRCPS_VERSION);
     addFileCommands(app, run);
+    addModelCommands(app, run);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {

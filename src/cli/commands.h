@@ -60,7 +60,8 @@ private:
 
 // Each group of subcommands adds itself to the parser; a subcommand's
 // callback does its work and reports through `run`.
-void addFileCommands(CLI::App& app, CliRun& run);  // info
+void addFileCommands(CLI::App& app, CliRun& run);   // info
+void addModelCommands(CLI::App& app, CliRun& run);  // new, normalise
 
 // Parses the command line and runs the chosen subcommand.
 int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err);

@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "app/settings_file.h"
+#include "document/default_codeplug.h"
 #include "document/regions.h"
+#include "document/upkeep.h"
 
 namespace dmrcps {
 namespace {
@@ -89,12 +91,13 @@ bool limitsFromSetting(const std::string& value, std::int32_t& low, std::int32_t
 
 }  // namespace
 
-void CDMRDoc::newDocument(const SettingsFile& settings) {
+void CDMRDoc::newDocument(const SettingsFile& settings, LangReader& lang,
+                          std::chrono::year_month_day today) {
     modelU_ = 0;
     modelV_ = 0;
     limits_ = codec::BandLimits{};
     bandLimitsFromSettings(settings);
-    image_ = CodeplugImage{};
+    image_ = buildDefaultImage(limits_, lang, today);
     path_.clear();
 }
 
@@ -154,6 +157,7 @@ std::string CDMRDoc::bandLimitText(int kind) const {
 
 void CDMRDoc::normalise() {
     bandLimitsFromImage();
+    normaliseTables(image_);
 }
 
 FileResult CDMRDoc::load(const std::filesystem::path& path) {

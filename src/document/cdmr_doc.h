@@ -10,6 +10,7 @@
 
 namespace dmrcps {
 
+class LangReader;
 class SettingsFile;
 
 // The one open codeplug: the image and what goes with it but is not stored
@@ -35,8 +36,10 @@ public:
     void setUntitled(bool on) { untitled_ = on; }
 
     // A new document: both models 0, band limits from the settings file's
-    // first models (over the built-in defaults), the default image.
-    void newDocument(const SettingsFile& settings);
+    // first models (over the built-in defaults), the default image created
+    // `today` with default names from `lang`. Nothing is normalised.
+    void newDocument(const SettingsFile& settings, LangReader& lang,
+                     std::chrono::year_month_day today);
 
     // Band limits of models `modelU` and `modelV` from the settings file;
     // a negative index or a missing or malformed value keeps that band.
@@ -50,7 +53,8 @@ public:
     // "%03d.%05d" of U low (kind 1), U high (2) or V low (3).
     std::string bandLimitText(int kind) const;
 
-    // The whole-image normalisation run after every whole-image event.
+    // The whole-image normalisation run after every whole-image event: band
+    // limits from the image, then every table's references and counts.
     void normalise();
 
     // Opening a data file: on success the image is replaced, the flags set

@@ -31,8 +31,8 @@ inline constexpr std::size_t kAlign2Width = 4;
 inline constexpr std::size_t kAlign4Width = 2;
 
 // Frequencies: 4 bytes of packed BCD, least significant byte first.
-std::string freqToText(std::int32_t f);                 // "%03d.%05d"
-std::int32_t freqParse(std::string_view text);          // MHz text to 10 Hz units
+std::string freqToText(std::int32_t f);         // "%03d.%05d"
+std::int32_t freqParse(std::string_view text);  // MHz text to 10 Hz units
 void freqStore(std::int32_t f, std::span<std::uint8_t> bytes);
 void freqStoreText(std::string_view text, std::span<std::uint8_t> bytes);  // "" stores FF FF FF FF
 std::string freqLoadText(std::span<const std::uint8_t> bytes);             // "" when erased

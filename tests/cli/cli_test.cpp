@@ -8,6 +8,7 @@
 #include "cli/commands.h"
 #include "document/cdmr_doc.h"
 #include "document/regions.h"
+#include "editors/digital/zones.h"
 #include "test_support.h"
 
 namespace dmrcps::cli {
@@ -57,7 +58,6 @@ TEST_F(CliTest, InfoPrintsTheRadioFieldsAndCounts) {
     img.fill(regions::kBandVHigh, 4, 0xff);
     img.setU16le(regions::kChannelCount, 12);
     img.setU8(regions::kZoneCount, 0);  // repaired to 1 when read
-    img.setU16le(regions::kContactCount, 801);
     ASSERT_TRUE(doc.save(dir / "radio",
                          std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{3},
                                                      std::chrono::day{5}}));
@@ -75,7 +75,9 @@ TEST_F(CliTest, InfoPrintsTheRadioFieldsAndCounts) {
         "V band            136.00000 - -\n",
         "channels          12\n",
         "zones             1\n",
-        "contacts          1\n",
+        "contacts          800\n",  // from the presence bitmap: all in use
+        "scan lists        1\n",
+        "5-tone statuses   1\n",
     };
     for (const char* line : expected) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "in\n" << r.out;
@@ -100,6 +102,51 @@ TEST_F(CliTest, FailuresExitOneWithOneLine) {
         EXPECT_EQ(r.err.rfind("dmrcps-cli: ", 0), 0U) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+TEST_F(CliTest, NewSavesTheDefaultImage) {
+    const auto r = runWith({"new", (dir / "fresh").string(), "--data-dir", dataDir});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    CDMRDoc doc;
+    ASSERT_TRUE(doc.load(dir / "fresh.data"));
+    const auto& img = doc.image();
+    EXPECT_EQ(img.u16le(regions::kChannelCount), 1);
+    EXPECT_EQ(img.u16le(regions::kContactCount), 800);
+    EXPECT_EQ(codec::textLoad(img.bytes(regions::kModelCode, 8)), "KT-5906");
+    EXPECT_EQ(codec::textLoad(img.bytes(regions::channelNameOffset(0), 11)), "CH 1");
+    EXPECT_EQ(codec::textLoad(img.bytes(regions::kSaveDate, 12)).size(), 10U);
+    // U 400-480 MHz: the first U model of the shipped settings.
+    EXPECT_EQ(codec::freqLoadText(img.bytes(regions::kBandUHigh, 4)), "480.00000");
+}
+
+TEST_F(CliTest, NormaliseRepairsAnImageAndKeepsTheInput) {
+    CDMRDoc doc;
+    auto& img = doc.image();
+    img.setU16le(regions::kChannelCount, 100);
+    img.setU8(regions::kZoneCount, 1);
+    // Zone 0, list A: one member naming channel 900 of 100.
+    const ZoneRecord zone = ZoneTable(img).at(0);
+    zone.setMemberCount(ZoneList::A, 1);
+    zone.setMember(ZoneList::A, 0, 900);
+    ASSERT_TRUE(doc.save(dir / "in",
+                         std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{1},
+                                                     std::chrono::day{2}}));
+    const std::string before = test::readFile(dir / "in.data");
+
+    const auto r = runWith(
+        {"normalise", (dir / "in.data").string(), (dir / "out").string(), "--data-dir", dataDir});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(test::readFile(dir / "in.data"), before);
+    CDMRDoc out;
+    ASSERT_TRUE(out.load(dir / "out.data"));
+    const ZoneRecord repaired = ZoneTable(out.image()).at(0);
+    EXPECT_EQ(repaired.memberCount(ZoneList::A), 1U);
+    EXPECT_EQ(repaired.member(ZoneList::A, 0), 1U) << "an emptied list holds channel 1";
+
+    const auto missing = runWith({"normalise", (dir / "none.data").string(),
+                                  (dir / "out2").string(), "--data-dir", dataDir});
+    EXPECT_EQ(missing.code, kExitFailure);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out2.data"));
 }
 
 TEST_F(CliTest, UsageErrorsExitTwo) {

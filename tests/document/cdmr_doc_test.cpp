@@ -10,6 +10,7 @@
 #include "app/lang_reader.h"
 #include "app/settings_file.h"
 #include "document/regions.h"
+#include "document/upkeep.h"
 #include "test_support.h"
 
 namespace dmrcps {
@@ -27,6 +28,12 @@ std::string imageBytes(const CodeplugImage& image) {
     return std::string(reinterpret_cast<const char*>(all.data()), all.size());
 }
 
+// What opening a file makes of `image`.
+CodeplugImage normalised(CodeplugImage image) {
+    normaliseTables(image);
+    return image;
+}
+
 // An image with a recognisable pattern, so a short or shifted read shows.
 CodeplugImage patterned() {
     CodeplugImage image;
@@ -40,6 +47,7 @@ class SettingsFixture : public ::testing::Test {
 protected:
     TempDir dir;
     SettingsFile settings{dir / "setting.txt"};
+    LangReader lang;  // closed: empty default-name texts
 
     void writeSettings(std::string_view text) { writeFile(settings.path(), text); }
 };
@@ -52,7 +60,7 @@ TEST_F(BandLimitsFromSettings, ModelValuesGiveBothBands) {
         "[modelV]\nvalue0=00006013000040170000000000000000\nvalue1="
         "00004014000060140000000000000000\n");
     CDMRDoc doc;
-    doc.newDocument(settings);
+    doc.newDocument(settings, lang, kMarch5);
     EXPECT_EQ(doc.bandLimits(), (codec::BandLimits{40000000, 48000000, 13600000, 17400000}));
     doc.changeModel(1, 1, settings);
     EXPECT_EQ(doc.bandLimits(), (codec::BandLimits{40000000, 52000000, 14400000, 14600000}));
@@ -78,7 +86,7 @@ TEST_F(BandLimitsFromSettings, MissingOrMalformedValuesKeepTheBand) {
     for (const auto& c : cases) {
         writeSettings(c.settings);
         CDMRDoc doc;
-        doc.newDocument(settings);
+        doc.newDocument(settings, lang, kMarch5);
         EXPECT_EQ(doc.bandLimits(), c.expected) << c.settings;
     }
 }
@@ -86,7 +94,7 @@ TEST_F(BandLimitsFromSettings, MissingOrMalformedValuesKeepTheBand) {
 TEST_F(BandLimitsFromSettings, ModelChangeRewritesTheSixBandFields) {
     writeSettings("[modelU]\nvalue2=0000004300000047\n[modelV]\nvalue1=0000401400006014\n");
     CDMRDoc doc;
-    doc.newDocument(settings);
+    doc.newDocument(settings, lang, kMarch5);
     doc.changeModel(2, 1, settings);
     const struct {
         std::size_t offset;
@@ -164,7 +172,8 @@ TEST_F(DataFileTest, LoadReplacesTheImageAndNormalises) {
 
     CDMRDoc doc;
     ASSERT_TRUE(doc.load(dir / "in.data"));
-    EXPECT_EQ(doc.image(), saved);
+    EXPECT_NE(normalised(saved), saved) << "the pattern needs repairs";
+    EXPECT_EQ(doc.image(), normalised(saved));
     EXPECT_TRUE(doc.imagePresent());
     EXPECT_FALSE(doc.untitled());
     EXPECT_EQ(doc.path(), dir / "in.data");
@@ -176,7 +185,7 @@ TEST_F(DataFileTest, ALongerFileIsReadAsFarAsTheImageReaches) {
     writeFile(dir / "long.data", imageBytes(saved) + "trailing bytes");
     CDMRDoc doc;
     ASSERT_TRUE(doc.load(dir / "long.data"));
-    EXPECT_EQ(doc.image(), saved);
+    EXPECT_EQ(doc.image(), normalised(saved));
 }
 
 TEST_F(DataFileTest, FailedLoadsLeaveTheDocumentAsItWas) {
