@@ -20,8 +20,10 @@ std::string nameCandidate(std::string_view base, NameForm form, std::size_t n);
 
 // The first candidate for n = 1 .. maxNumber that equals none of `taken`;
 // when all are taken, the last candidate formed. `taken` holds the names of
-// the other entries in use, as their fields read.
+// the other entries in use, as their fields read. Candidates are compared,
+// and returned, as a field of `fieldSize` bytes holds them: a language text
+// too long for the field must not make every entry's name the same.
 std::string defaultName(std::string_view base, NameForm form, std::size_t maxNumber,
-                        const std::vector<std::string>& taken);
+                        const std::vector<std::string>& taken, std::size_t fieldSize);
 
 }  // namespace dmrcps

@@ -51,7 +51,8 @@ void DtmfSystemRecord::setName(std::string_view value, LangReader& lang) const {
     const DtmfSystemTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kSystemNameKey), NameForm::Spaced, table.capacity(),
-                        otherNamesInUse(table, index_, regions::dtmfSystemOffset, kNameSize)));
+                        otherNamesInUse(table, index_, regions::dtmfSystemOffset, kNameSize),
+                        kNameSize));
 }
 
 unsigned DtmfSystemRecord::digitDuration() const {
@@ -157,7 +158,8 @@ void PhoneListRecord::setName(std::string_view value, LangReader& lang) const {
     const PhoneListTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kPhoneNameKey), NameForm::Spaced, kPhoneNameNumbers,
-                        otherNamesInUse(table, index_, regions::phoneListOffset, kNameSize)));
+                        otherNamesInUse(table, index_, regions::phoneListOffset, kNameSize),
+                        kNameSize));
 }
 
 std::string PhoneListRecord::number() const {

@@ -519,7 +519,8 @@ void FiveToneContactRecord::setName(std::string_view value, LangReader& lang) co
     const FiveToneContactTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kContactNameKey), NameForm::Spaced, table.capacity(),
-                        otherNamesInUse(table, index_, regions::fiveToneContactOffset, kNameSize)));
+                        otherNamesInUse(table, index_, regions::fiveToneContactOffset, kNameSize),
+                        kNameSize));
 }
 
 std::string FiveToneContactRecord::code() const {
@@ -553,7 +554,8 @@ void FiveToneStatusRecord::setName(std::string_view value, LangReader& lang) con
     const FiveToneStatusTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kStatusNameKey), NameForm::Spaced, table.capacity(),
-                        otherNamesInUse(table, index_, regions::fiveToneStatusOffset, kNameSize)));
+                        otherNamesInUse(table, index_, regions::fiveToneStatusOffset, kNameSize),
+                        kNameSize));
 }
 
 std::string FiveToneStatusRecord::statusCode() const {

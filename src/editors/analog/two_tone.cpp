@@ -74,7 +74,8 @@ void TwoToneSystemRecord::setName(std::string_view value, LangReader& lang) cons
     const TwoToneSystemTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kSystemNameKey), NameForm::Spaced, table.capacity(),
-                        otherNamesInUse(table, index_, regions::twoToneSystemOffset, kNameSize)));
+                        otherNamesInUse(table, index_, regions::twoToneSystemOffset, kNameSize),
+                        kNameSize));
 }
 
 unsigned TwoToneSystemRecord::preCarrierTime() const {
@@ -218,7 +219,8 @@ void TwoToneListRecord::setName(std::string_view value, LangReader& lang) const 
     const TwoToneListTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kListNameKey), NameForm::Spaced, table.capacity(),
-                        otherNamesInUse(table, index_, regions::twoToneListOffset, kNameSize)));
+                        otherNamesInUse(table, index_, regions::twoToneListOffset, kNameSize),
+                        kNameSize));
 }
 
 unsigned TwoToneListRecord::encodeFormat() const {

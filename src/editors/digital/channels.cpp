@@ -123,8 +123,9 @@ void ChannelRecord::setName(std::string_view text, LangReader& lang) const {
         }
     }
     const std::string base = langText(lang, "IDS_DCH_ALIAS");
-    codec::textStore(defaultName(base, NameForm::SpacedBelow1000, ChannelTable::capacity(), taken),
-                     field);
+    codec::textStore(
+        defaultName(base, NameForm::SpacedBelow1000, ChannelTable::capacity(), taken, field.size()),
+        field);
 }
 
 unsigned ChannelRecord::contact() const {

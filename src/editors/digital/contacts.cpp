@@ -73,8 +73,9 @@ void ContactRecord::setName(std::string_view text, LangReader& lang) const {
         setText(kNameAt, kContactNameSize, text);
         return;
     }
-    const std::string name = defaultName(langText(lang, "IDS_DMRCONTACT"), NameForm::Spaced,
-                                         regions::kContactCapacity, namesInUse(image(), slot_));
+    const std::string name =
+        defaultName(langText(lang, "IDS_DMRCONTACT"), NameForm::Spaced, regions::kContactCapacity,
+                    namesInUse(image(), slot_), kContactNameSize);
     setText(kNameAt, kContactNameSize, name);
 }
 

@@ -68,7 +68,7 @@ void DmrEmergencyRecord::setName(std::string_view name, LangReader& lang) const 
     }
     setText(0, kDmrNameSize,
             defaultName(langText(lang, "IDS_DMREMERGENCY"), NameForm::Spaced,
-                        DmrEmergencyTable::capacity(), taken));
+                        DmrEmergencyTable::capacity(), taken, kDmrNameSize));
 }
 
 std::size_t DmrEmergencyTable::count() const {

@@ -59,7 +59,8 @@ void EncryptionKeyRecord::setName(std::string_view text, LangReader& lang) const
         }
     }
     setText(kNameAt, kEncryptionKeyNameSize,
-            defaultName(langText(lang, "IDS_ENCRYPTKEY"), NameForm::Spaced, inUse, taken));
+            defaultName(langText(lang, "IDS_ENCRYPTKEY"), NameForm::Spaced, inUse, taken,
+                        kEncryptionKeyNameSize));
 }
 
 std::uint8_t EncryptionKeyRecord::keyType() const {

@@ -45,8 +45,8 @@ void QuickTextRecord::setText(std::string_view text, LangReader& lang) const {
                 taken.push_back(table.at(i).text());
             }
         }
-        chosen =
-            defaultName(langText(lang, "IDS_MESSAGE"), NameForm::Spaced, table.capacity(), taken);
+        chosen = defaultName(langText(lang, "IDS_MESSAGE"), NameForm::Spaced, table.capacity(),
+                             taken, kQuickTextMaxLength);
     }
     const auto field = image().bytes(offset() + kTextAt, kQuickTextMaxLength);
     std::fill(field.begin(), field.end(), std::uint8_t{0});

@@ -70,7 +70,8 @@ void RxGroupRecord::setName(std::string_view text, LangReader& lang) const {
         }
     }
     setText(kNameAt, kRxGroupNameSize,
-            defaultName(langText(lang, "IDS_RXGROUP"), NameForm::Spaced, table.capacity(), taken));
+            defaultName(langText(lang, "IDS_RXGROUP"), NameForm::Spaced, table.capacity(), taken,
+                        kRxGroupNameSize));
 }
 
 std::uint32_t RxGroupRecord::member(std::size_t c) const {

@@ -150,7 +150,7 @@ void ScanListRecord::setName(std::string_view name, LangReader& lang) const {
     }
     setText(0, kNameSize,
             defaultName(langText(lang, "IDS_SCANLIST"), NameForm::Joined, ScanListTable::capacity(),
-                        taken));
+                        taken, kNameSize));
 }
 
 unsigned ScanListRecord::priorityChannel1() const {

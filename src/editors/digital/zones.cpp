@@ -97,9 +97,9 @@ void ZoneRecord::setName(std::string_view name, LangReader& lang) const {
             taken.push_back(table.at(i).name());
         }
     }
-    setText(
-        0, kNameSize,
-        defaultName(langText(lang, "IDS_Zone"), NameForm::Spaced, ZoneTable::capacity(), taken));
+    setText(0, kNameSize,
+            defaultName(langText(lang, "IDS_Zone"), NameForm::Spaced, ZoneTable::capacity(), taken,
+                        kNameSize));
 }
 
 void ZoneRecord::setMemberCount(ZoneList list, long n) const {

@@ -96,7 +96,8 @@ void GpsRecord::setName(std::string_view v, LangReader& lang) const {
         }
     }
     setText(kGpsName, kGpsNameSize,
-            defaultName(langText(lang, "IDS_GPS"), NameForm::Spaced, regions::kGpsCapacity, taken));
+            defaultName(langText(lang, "IDS_GPS"), NameForm::Spaced, regions::kGpsCapacity, taken,
+                        kGpsNameSize));
 }
 
 unsigned GpsRecord::timeZone() const {
