@@ -5,8 +5,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cctype>
+#include <cstring>
 #include <set>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -16,6 +18,30 @@
 namespace dmrcps {
 namespace {
 
+// Every string literal of the form "IDS_...", "MENU_..." or "TREEMENU_..."
+// made of letters, digits and underscores.
+std::vector<std::string> quotedKeys(const std::string& text) {
+    std::vector<std::string> keys;
+    for (std::size_t q = text.find('"'); q != std::string::npos; q = text.find('"', q + 1)) {
+        std::size_t end = q + 1;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) ||
+                                     text[end] == '_')) {
+            ++end;
+        }
+        if (end >= text.size() || text[end] != '"') {
+            continue;
+        }
+        const std::string word = text.substr(q + 1, end - q - 1);
+        for (const char* prefix : {"IDS_", "MENU_", "TREEMENU_"}) {
+            if (word.rfind(prefix, 0) == 0 && word.size() > std::strlen(prefix)) {
+                keys.push_back(word);
+            }
+        }
+        q = end;
+    }
+    return keys;
+}
+
 TEST(LanguageKeys, EveryKeyTheCodeLooksUpIsInTheEnglishFile) {
     LangReader reader;
     ASSERT_TRUE(reader.open(test::sourceDataDir() / "lang_en.lng"));
@@ -23,7 +49,6 @@ TEST(LanguageKeys, EveryKeyTheCodeLooksUpIsInTheEnglishFile) {
 
     // Every key a source file names as a string literal. Keys made with a
     // number ("IDS_TIP_%d") are checked where they are built.
-    const std::regex literal(R"re("((IDS|MENU|TREEMENU)_[A-Za-z0-9_]+)")re");
     std::set<std::string> missing;
     std::size_t seen = 0;
     const auto src = std::filesystem::path(DMRCPS_SOURCE_DIR) / "src";
@@ -33,8 +58,7 @@ TEST(LanguageKeys, EveryKeyTheCodeLooksUpIsInTheEnglishFile) {
             continue;
         }
         const std::string text = test::readFile(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
-            const std::string key = (*it)[1];
+        for (const std::string& key : quotedKeys(text)) {
             ++seen;
             // A tree section is there when it lists keys.
             const bool found = key.rfind("TREEMENU_", 0) == 0
