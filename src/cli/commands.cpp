@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/settings_file.h"
+#include "cli/link_commands.h"
 #include "document/cdmr_doc.h"
 #include "document/codecs.h"
 #include "document/regions.h"
@@ -189,6 +190,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.set_version_flag("--version", DMRCPS_VERSION);
     addFileCommands(app, run);
     addModelCommands(app, run);
+    addLinkCommands(app, run);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {

@@ -1,0 +1,475 @@
+#include "cli/link_commands.h"
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <cstdio>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "app/language.h"
+#include "app/settings_file.h"
+#include "cli/commands.h"
+#include "document/cdmr_doc.h"
+#include "document/data_file.h"
+#include "link/exchanges.h"
+#include "link/link_string.h"
+#include "link/sim_server.h"
+#include "link/transfer.h"
+#include "link/virtual_radio.h"
+
+namespace dmrcps::cli {
+
+namespace {
+
+using namespace dmrcps::link;
+
+// --- Signals: Ctrl-C cancels a transfer cleanly, or stops the virtual radio ---
+
+std::atomic<bool> gInterrupted{false};
+std::atomic<SimServer*> gServer{nullptr};
+
+extern "C" void onSignal(int) {
+    gInterrupted.store(true);
+    if (SimServer* server = gServer.load()) {
+        server->stop();
+    }
+}
+
+// Routes SIGINT and SIGTERM to onSignal while it lives.
+class SignalScope {
+public:
+    SignalScope() {
+        gInterrupted.store(false);
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &oldInt_);
+        sigaction(SIGTERM, &action, &oldTerm_);
+    }
+    ~SignalScope() {
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+    }
+    SignalScope(const SignalScope&) = delete;
+    SignalScope& operator=(const SignalScope&) = delete;
+
+private:
+    struct sigaction oldInt_ {};
+    struct sigaction oldTerm_ {};
+};
+
+// --- Texts ---
+
+// The language text of a status, or a plain English one when the language
+// file has none.
+std::string statusText(CliRun& run, int code) {
+    const std::string_view key = statusKey(code);
+    std::string text = key.empty() ? std::string() : langText(run.lang(), key);
+    return text.empty() ? std::string(statusDescription(code)) : text;
+}
+
+std::string withDetail(std::string text, const std::string& detail) {
+    return detail.empty() ? text : text + " (" + detail + ")";
+}
+
+bool stderrIsTerminal(const CliRun& run) {
+    return &run.err == &std::cerr && ::isatty(STDERR_FILENO);
+}
+
+// Reads a line from the terminal without echoing it.
+std::optional<std::string> promptPassword(const std::string& prompt) {
+    std::cerr << prompt << std::flush;
+    termios old{};
+    const bool haveTerm = ::tcgetattr(STDIN_FILENO, &old) == 0;
+    if (haveTerm) {
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    }
+    std::string line;
+    const bool got = static_cast<bool>(std::getline(std::cin, line));
+    if (haveTerm) {
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+    }
+    std::cerr << '\n';
+    if (!got) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+// --- Options shared by the link commands ---
+
+CLI::Option* addLinkOption(CLI::App* command, std::string& link) {
+    link = std::string(kDefaultLink);
+    return command
+        ->add_option("--link", link,
+                     "The radio: usb, tcp:HOST:PORT (a virtual radio served by `sim`), sim or "
+                     "sim:IMAGE (a virtual radio in this process)")
+        ->capture_default_str();
+}
+
+std::unique_ptr<Transport> openableTransport(CliRun& run, const std::string& link) {
+    std::string error;
+    const auto target = parseLink(link, &error);
+    std::unique_ptr<Transport> transport = target ? makeTransport(*target, &error) : nullptr;
+    if (!transport) {
+        run.fail(error);
+    }
+    return transport;
+}
+
+// --- Running a transfer from the terminal ---
+
+struct TransferRequest {
+    std::string link;
+    std::optional<std::string> password;
+    CodeplugImage image;
+    TransferOptions options;
+};
+
+struct TransferResult {
+    bool ok = false;
+    CodeplugImage image;
+    int mapped = 0;
+    int skipped = 0;
+};
+
+constexpr int kPasswordPrompts = 3;
+
+// Runs the transfer on its worker and watches it as the desktop dialog does,
+// every 20 ms: a progress line on a terminal, the password when the radio
+// asks for one, and the outcome.
+TransferResult runTransferJob(CliRun& run, TransferRequest request) {
+    TransferResult result;
+    auto transport = openableTransport(run, request.link);
+    if (!transport) {
+        return result;
+    }
+    const bool reading = request.options.direction == Direction::Read;
+    const std::string which = reading ? "read" : "write";
+    TransferJob job(std::move(transport), std::move(request.image), request.options);
+    SignalScope signals;
+    const bool showProgress = stderrIsTerminal(run);
+    const bool canPrompt = ::isatty(STDIN_FILENO);
+    const std::string prompt = statusText(run, reading ? status::kReading : status::kWriting);
+    std::string failure;
+    int answered = 0;
+    int shownPercent = -1;
+    job.start();
+    while (!job.finished()) {
+        TransferBlock& block = job.block();
+        if (block.status() == status::kPassword) {
+            std::optional<std::string> password;
+            if (answered == 0 && request.password) {
+                password = request.password;
+            } else if (canPrompt && answered < kPasswordPrompts) {
+                if (showProgress && shownPercent >= 0) {
+                    run.err << '\n';
+                }
+                password =
+                    promptPassword(answered == 0 ? "The radio asks for its " + which + " password: "
+                                                 : "The radio refused the password. Password: ");
+                if (!password) {
+                    failure = "no password given";
+                }
+            } else if (answered == 0) {
+                failure = "the radio asks for its " + which + " password: give it with --password";
+            } else {
+                failure = "the radio refused the " + which + " password";
+            }
+            if (password) {
+                ++answered;
+                block.answerPassword(*password);
+            } else {
+                block.declinePassword();
+            }
+        }
+        if (gInterrupted.load() && !block.cancelRequested()) {
+            block.requestCancel();
+            failure = "cancelled";
+        }
+        const int st = block.status();
+        if (showProgress && (st == status::kReading || st == status::kWriting) &&
+            block.progressPercent() != shownPercent) {
+            shownPercent = block.progressPercent();
+            run.err << '\r' << prompt << ' ' << shownPercent << '%' << std::flush;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    job.join();
+    if (showProgress && shownPercent >= 0) {
+        if (job.block().progressPercent() != shownPercent) {
+            run.err << '\r' << prompt << ' ' << job.block().progressPercent() << '%';
+        }
+        run.err << '\n';
+    }
+    const int final = job.block().status();
+    if (final == (reading ? status::kReadDone : status::kWriteDone)) {
+        result.ok = true;
+        result.image = job.image();
+        result.mapped = job.block().mappedBlocks();
+        result.skipped = job.block().skippedBlocks();
+        return result;
+    }
+    if (!failure.empty()) {
+        run.fail(failure);
+    } else if (!statusKey(final).empty()) {
+        run.fail(withDetail(statusText(run, final), job.transport().lastError()));
+    } else {
+        run.fail("the transfer ended without a result");
+    }
+    return result;
+}
+
+// --- The commands ---
+
+void addDetect(CLI::App& app, CliRun& run) {
+    auto* command = app.add_subcommand("detect", "Print the identity of the connected radio");
+    auto link = std::make_shared<std::string>();
+    addLinkOption(command, *link);
+    run.onRun(command, [&run, link] {
+        auto transport = openableTransport(run, *link);
+        if (!transport) {
+            return;
+        }
+        if (!transport->open()) {
+            run.fail(withDetail(statusText(run, status::kPortConn), transport->lastError()));
+            return;
+        }
+        const auto identity = linkSearch(*transport);
+        const std::string detail = transport->lastError();
+        transport->close();
+        if (!identity) {
+            run.fail(withDetail(statusText(run, status::kConnect), detail));
+            return;
+        }
+        std::ostringstream hex;
+        for (std::size_t i = 0; i < identity->size(); ++i) {
+            hex << (i ? " " : "") << std::uppercase << std::hex << std::setw(2) << std::setfill('0')
+                << static_cast<int>((*identity)[i]);
+        }
+        run.out << hex.str() << '\n';
+    });
+}
+
+void addRead(CLI::App& app, CliRun& run) {
+    auto* command = app.add_subcommand(
+        "read", "Read the radio into a data file, exactly as read (a faithful backup)");
+    struct Args {
+        std::string link;
+        std::string out;
+        std::string password;
+        std::string base;
+    };
+    auto args = std::make_shared<Args>();
+    command->add_option("OUT", args->out, "The data file to write")->required();
+    addLinkOption(command, args->link);
+    auto* password = command->add_option("--password", args->password, "The radio's read password");
+    command->add_option("--base", args->base,
+                        "A data file whose content the blocks the radio lacks keep (default: a "
+                        "new image)");
+    run.onRun(command, [&run, args, password] {
+        TransferRequest request;
+        request.link = args->link;
+        if (password->count() > 0) {
+            request.password = args->password;
+        }
+        request.options.direction = Direction::Read;
+        if (!args->base.empty()) {
+            const FileResult loaded = readDataFile(args->base, request.image);
+            if (!loaded) {
+                run.fail(fileErrorText(loaded, run.lang()));
+                return;
+            }
+        } else {
+            CDMRDoc doc;
+            const AppSettings* settings = run.settings();
+            doc.newDocument(settings ? settings->settings() : SettingsFile(std::filesystem::path()),
+                            run.lang(), localToday());
+            request.image = doc.image();
+        }
+        const TransferResult result = runTransferJob(run, std::move(request));
+        if (!result.ok) {
+            return;
+        }
+        const FileResult saved = writeDataFile(args->out, result.image);
+        if (!saved) {
+            run.fail(fileErrorText(saved, run.lang()));
+            return;
+        }
+        run.out << "read " << result.mapped << " blocks into " << args->out << '\n';
+        if (result.skipped > 0) {
+            run.err << "dmrcps-cli: warning: the radio lacks " << result.skipped
+                    << " blocks; they keep the content of the base image\n";
+        }
+    });
+}
+
+void addWrite(CLI::App& app, CliRun& run) {
+    auto* command = app.add_subcommand(
+        "write", "Write a data file to the radio (today's date goes into the copy sent)");
+    struct Args {
+        std::string link;
+        std::string in;
+        std::string password;
+        bool includeAlignment = false;
+    };
+    auto args = std::make_shared<Args>();
+    command->add_option("IN", args->in, "The data file to send")->required();
+    addLinkOption(command, args->link);
+    auto* password =
+        command->add_option("--password", args->password, "The radio's write password");
+    command->add_flag("--include-alignment", args->includeAlignment,
+                      "Also send block 2, the alignment data");
+    run.onRun(command, [&run, args, password] {
+        TransferRequest request;
+        request.link = args->link;
+        if (password->count() > 0) {
+            request.password = args->password;
+        }
+        request.options.direction = Direction::Write;
+        request.options.includeAlignment = args->includeAlignment;
+        const FileResult loaded = readDataFile(args->in, request.image);
+        if (!loaded) {
+            run.fail(fileErrorText(loaded, run.lang()));
+            return;
+        }
+        stampSaveDate(request.image, localToday());
+        const TransferResult result = runTransferJob(run, std::move(request));
+        if (!result.ok) {
+            return;
+        }
+        run.out << "wrote " << args->in << " to the radio\n";
+        if (result.skipped > 0) {
+            run.err << "dmrcps-cli: warning: the radio has no free sector for " << result.skipped
+                    << " blocks; they were not written\n";
+        }
+    });
+}
+
+std::optional<FaultMode> faultMode(const std::string& text) {
+    if (text == "silent") {
+        return FaultMode::Silent;
+    }
+    if (text == "nak") {
+        return FaultMode::Nak;
+    }
+    if (text == "echo") {
+        return FaultMode::Echo;
+    }
+    if (text == "disconnect") {
+        return FaultMode::Disconnect;
+    }
+    return std::nullopt;
+}
+
+void addSim(CLI::App& app, CliRun& run) {
+    auto* command = app.add_subcommand(
+        "sim", "Serve a virtual radio on a loopback address until stopped (Ctrl-C)");
+    struct Args {
+        std::string listen;
+        std::string image;
+        std::string readPassword;
+        std::string writePassword;
+        std::uint64_t shuffle = 0;
+        std::vector<unsigned> dropTags;
+        unsigned latencyMs = 0;
+        std::uint64_t failAt = 0;
+        std::string failMode = "silent";
+        std::string dump;
+    };
+    auto args = std::make_shared<Args>();
+    command->add_option("--listen", args->listen, "HOST:PORT to listen on (port 0: any free port)")
+        ->required();
+    command->add_option("--image", args->image, "A data file the radio holds (default: empty)");
+    auto* readPassword = command->add_option("--read-password", args->readPassword,
+                                             "The radio asks for this password before a read");
+    auto* writePassword = command->add_option("--write-password", args->writePassword,
+                                              "The radio asks for this password before a write");
+    auto* shuffle = command->add_option("--shuffle", args->shuffle,
+                                        "Place the blocks in sectors shuffled by this seed");
+    command->add_option("--drop-tag", args->dropTags, "Leave out the block with this tag")
+        ->check(CLI::Range(0u, 255u));
+    command->add_option("--latency-ms", args->latencyMs, "Delay of every answer");
+    command->add_option("--fail-at", args->failAt,
+                        "Inject a fault at this exchange of every connection (from 1)");
+    command->add_option("--fail-mode", args->failMode, "silent, nak, echo or disconnect")
+        ->capture_default_str();
+    command->add_option("--dump", args->dump,
+                        "Write the radio's memory as a data file when a connection ends");
+    run.onRun(command, [&run, args, readPassword, writePassword, shuffle] {
+        std::string error;
+        const auto hostPort = parseHostPort(args->listen, true, &error);
+        const auto mode = faultMode(args->failMode);
+        if (!hostPort || !mode) {
+            run.fail(hostPort ? "unknown --fail-mode \"" + args->failMode + "\"" : error);
+            return;
+        }
+        CodeplugImage image;
+        if (!args->image.empty()) {
+            const FileResult loaded = readDataFile(args->image, image);
+            if (!loaded) {
+                run.fail(fileErrorText(loaded, run.lang()));
+                return;
+            }
+        }
+        VirtualRadio radio;
+        RadioPlacement placement;
+        if (shuffle->count() > 0) {
+            placement.shuffleSeed = args->shuffle;
+        }
+        for (unsigned tag : args->dropTags) {
+            placement.dropTags.push_back(static_cast<std::uint8_t>(tag));
+        }
+        radio.loadImage(image, placement);
+        if (readPassword->count() > 0) {
+            radio.setReadPassword(args->readPassword);
+        }
+        if (writePassword->count() > 0) {
+            radio.setWritePassword(args->writePassword);
+        }
+        radio.setLatency(std::chrono::milliseconds(args->latencyMs));
+        radio.setFault(Fault{args->failAt, *mode});
+
+        SimServer server(radio);
+        if (!server.listen(hostPort->first, hostPort->second, &error)) {
+            run.fail(error);
+            return;
+        }
+        if (!args->dump.empty()) {
+            server.onConnectionEnd = [&run, &radio, args] {
+                const FileResult saved = writeDataFile(args->dump, radio.toImage());
+                if (!saved) {
+                    run.err << "dmrcps-cli: " << fileErrorText(saved, run.lang()) << '\n';
+                }
+            };
+        }
+        const bool v6 = hostPort->first.find(':') != std::string::npos;
+        run.out << "listening on " << (v6 ? "[" : "") << hostPort->first << (v6 ? "]" : "") << ':'
+                << server.port() << std::endl;
+        gServer.store(&server);
+        {
+            SignalScope signals;
+            server.serve();
+        }
+        gServer.store(nullptr);
+    });
+}
+
+}  // namespace
+
+void addLinkCommands(CLI::App& app, CliRun& run) {
+    addDetect(app, run);
+    addRead(app, run);
+    addWrite(app, run);
+    addSim(app, run);
+}
+
+}  // namespace dmrcps::cli

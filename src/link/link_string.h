@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "link/transport.h"
+
+namespace dmrcps::link {
+
+// A link chosen by its text:
+//   usb              the radio on USB (the default)
+//   tcp:HOST:PORT    a virtual radio served over TCP
+//   sim              a virtual radio in process holding an empty image
+//   sim:IMAGE        a virtual radio in process holding the data file IMAGE
+struct LinkTarget {
+    enum class Kind { Usb, Tcp, Sim };
+    Kind kind = Kind::Usb;
+    std::string host;
+    std::uint16_t port = 0;
+    std::filesystem::path image;  // sim: empty for an empty image
+};
+
+inline constexpr std::string_view kDefaultLink = "usb";
+
+// "HOST:PORT" (an IPv6 host in brackets: "[::1]:5000"); the port may be 0
+// only when `allowZero` is set.
+std::optional<std::pair<std::string, std::uint16_t>> parseHostPort(std::string_view text,
+                                                                   bool allowZero,
+                                                                   std::string* error);
+
+// Nothing, with the reason in `error`, when the text is not a link.
+std::optional<LinkTarget> parseLink(std::string_view text, std::string* error);
+
+// The transport of a link, not yet opened. Nothing, with the reason in
+// `error`, when the virtual radio's image cannot be read.
+std::unique_ptr<Transport> makeTransport(const LinkTarget& target, std::string* error);
+
+}  // namespace dmrcps::link

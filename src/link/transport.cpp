@@ -1,0 +1,32 @@
+#include "link/transport.h"
+
+#include <array>
+
+namespace dmrcps::link {
+
+std::size_t Transport::readExact(std::span<std::uint8_t> buffer, Millis limit) {
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        got += read(buffer.subspan(got), readWait_);
+        if (got >= buffer.size() || exhausted()) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() - start >= limit) {
+            break;
+        }
+    }
+    return got;
+}
+
+void Transport::purge() {
+    std::array<std::uint8_t, kPurgeChunk> scratch{};
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < kPurgeBudget) {
+        if (read(scratch, purgeReadWait()) == 0) {
+            break;
+        }
+    }
+}
+
+}  // namespace dmrcps::link
