@@ -1,0 +1,480 @@
+// The read/write dialog against the virtual radio in process: a read fills
+// the document, a write leaves it alone and stamps the radio's copy, a
+// refused password prompts again, and cancelling at any point leaves the
+// document as it was.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "app/app_settings.h"
+#include "app/commands.h"
+#include "app/doc_hub.h"
+#include "app/main_frame.h"
+#include "app/tree_bar.h"
+#include "document/data_file.h"
+#include "document/regions.h"
+#include "link/password_dlg.h"
+#include "link/rw_dlg.h"
+#include "link/sector_map.h"
+#include "link/sim_transport.h"
+#include "link/virtual_radio.h"
+
+using namespace dmrcps;
+using namespace dmrcps::link;
+
+namespace {
+
+// A link that cannot be opened.
+class DeadTransport : public Transport {
+public:
+    bool open() override { return false; }
+    void close() override {}
+    bool isOpen() const override { return false; }
+    std::size_t write(std::span<const std::uint8_t>) override { return 0; }
+    std::size_t read(std::span<std::uint8_t>, Millis) override { return 0; }
+    bool exhausted() const override { return true; }
+    std::string lastError() const override { return "no radio on the cable"; }
+};
+
+// The virtual radio's link, holding back the n-th 64-byte data read until
+// the window has asked the worker to stop: a cancel that lands in the middle
+// of the data phase, whatever the speed of the machine.
+class GateTransport : public SimTransport {
+public:
+    GateTransport(std::shared_ptr<VirtualRadio> radio, int holdAt)
+        : SimTransport(std::move(radio)), holdAt_(holdAt) {}
+
+    std::atomic<bool> reached{false};
+    std::atomic<const TransferBlock*> block{nullptr};
+    std::atomic<int> dataReads{0};
+
+    std::size_t write(std::span<const std::uint8_t> bytes) override {
+        const bool dataRead = bytes.size() == 5 && bytes[0] == 'R' && bytes[4] == 64;
+        if (dataRead && ++dataReads == holdAt_) {
+            reached = true;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < limit) {
+                const TransferBlock* b = block.load();
+                if (b != nullptr && b->cancelRequested()) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        return SimTransport::write(bytes);
+    }
+
+private:
+    int holdAt_;
+};
+
+struct Message {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+};
+
+bool sameBlock(const CodeplugImage& a, const CodeplugImage& b, int block) {
+    const std::size_t at = static_cast<std::size_t>(block) * kSectorSize;
+    const auto x = a.bytes(at, kSectorSize - 1);  // the tag byte aside
+    const auto y = b.bytes(at, kSectorSize - 1);
+    return std::equal(x.begin(), x.end(), y.begin());
+}
+
+void putText(CodeplugImage& image, std::size_t at, const char* text) {
+    for (std::size_t i = 0; text[i] != 0; ++i) {
+        image.setU8(at + i, static_cast<std::uint8_t>(text[i]));
+    }
+}
+
+// Calls `act` once on the next visible top-level widget of type T.
+template <class T>
+void onNextDialog(std::function<void(T*)> act) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<T*>(w); dialog != nullptr && dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                act(dialog);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+void answerPassword(CInputPasswordDlg* prompt, const QString& password) {
+    QVERIFY(prompt->password().isEmpty());  // every prompt starts empty
+    QTest::keyClicks(prompt->edit(), password);
+    prompt->accept();
+}
+
+}  // namespace
+
+class RwDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    std::optional<AppSettings> settings_;
+    std::unique_ptr<CDocHub> hub_;
+    std::vector<Message> messages_;
+    std::shared_ptr<VirtualRadio> radio_;
+    CodeplugImage source_;  // what the radio holds
+
+    const std::chrono::year_month_day kToday{std::chrono::year{2031}, std::chrono::month{2},
+                                             std::chrono::day{3}};
+
+    void useRadio(CRWDlg& dialog) {
+        dialog.setTransportFactory(
+            [radio = radio_](QString*) { return std::make_unique<SimTransport>(radio); });
+        dialog.setToday([this] { return kToday; });
+    }
+
+    // The image a read of the radio brings, as the document holds it after
+    // the whole-image normalisation.
+    CodeplugImage expectedRead(const CodeplugImage& base) {
+        auto radio = std::make_shared<VirtualRadio>();
+        radio->loadImage(source_);
+        SimTransport link(radio);
+        CodeplugImage image = base;
+        TransferBlock block;
+        if (runTransfer(link, image, block, {}) != status::kReadDone) {
+            return {};
+        }
+        CDMRDoc doc;
+        doc.image() = image;
+        doc.normalise();
+        return doc.image();
+    }
+
+private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(dir_.isValid());
+        for (const char* name : {"setting.txt", "lang_en.lng"}) {
+            QVERIFY(QFile::copy(QStringLiteral(DMRCPS_SOURCE_DIR "/Data/") + QLatin1String(name),
+                                dir_.filePath(QLatin1String(name))));
+        }
+    }
+
+    void init() {
+        StartupOptions options;
+        options.programDir = dir_.path().toStdString();
+        options.configHome = dir_.filePath(QStringLiteral("config")).toStdString();
+        options.dataDir = dir_.path().toStdString();
+        std::string error;
+        settings_ = AppSettings::load(options, &error);
+        QVERIFY2(settings_.has_value(), error.c_str());
+        hub_ = std::make_unique<CDocHub>(*settings_);
+        messages_.clear();
+        hub_->setAsker([this](QWidget*, QMessageBox::Icon icon, const QString& title,
+                              const QString& text, QMessageBox::StandardButtons) {
+            messages_.push_back({icon, title, text});
+            return QMessageBox::Ok;
+        });
+
+        // The radio holds the default codeplug with marks of its own.
+        source_ = hub_->doc().image();
+        putText(source_, regions::kModelCode, "RADIO-MODEL-7");
+        putText(source_, regions::kSaveDate, "2020-05-06");
+        source_.setBit(0x10a1, 0, false);
+        for (std::size_t i = 0; i < 200; ++i) {
+            source_.setU8(0x3B000 + i, static_cast<std::uint8_t>(i * 3 + 1));
+        }
+        radio_ = std::make_shared<VirtualRadio>();
+        radio_->loadImage(source_);
+    }
+
+    void cleanup() {
+        hub_.reset();
+        settings_.reset();
+    }
+
+    void readFillsTheDocument() {
+        const CodeplugImage before = hub_->doc().image();
+        const CodeplugImage expected = expectedRead(before);
+        QSignalSpy replaced(hub_.get(), &CDocHub::imageReplaced);
+        CRWDlg dialog(*hub_, Direction::Read);
+        useRadio(dialog);
+        QCOMPARE(dialog.windowTitle(), hub_->text("IDS_READDATA"));
+        dialog.show();
+        QVERIFY(!hub_->doc().imagePresent());
+
+        dialog.startButton()->click();
+        QVERIFY(!dialog.startButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 5000);
+
+        QCOMPARE(dialog.result(), CRWDlg::kClosedResult);
+        QCOMPARE(dialog.outcome(), status::kReadDone);
+        QVERIFY(dialog.imageRead());
+        QCOMPARE(replaced.count(), 1);
+        QVERIFY(messages_.empty());
+        QVERIFY(hub_->doc().imagePresent());
+        QVERIFY(hub_->doc().untitled());
+        QVERIFY(hub_->doc().image() == expected);
+        QVERIFY(hub_->doc().image() != before);
+        // The radio's own marks arrived.
+        QCOMPARE(hub_->doc().image().u8(0x3B000 + 10), std::uint8_t{31});
+        QCOMPARE(hub_->doc().image().bytes(regions::kModelCode, 13)[0], std::uint8_t{'R'});
+    }
+
+    void writeSendsAStampedCopyAndLeavesTheDocument() {
+        CodeplugImage doc = hub_->doc().image();
+        putText(doc, regions::kModelCode, "DOCUMENT");
+        putText(doc, regions::kSaveDate, "1999-09-09");
+        for (std::size_t i = 0; i < 300; ++i) {
+            doc.setU8(0x25000 + i, static_cast<std::uint8_t>(0xA0 ^ i));
+        }
+        hub_->doc().image() = doc;
+        hub_->doc().setImagePresent(true);
+        QSignalSpy replaced(hub_.get(), &CDocHub::imageReplaced);
+
+        CRWDlg dialog(*hub_, Direction::Write);
+        useRadio(dialog);
+        QCOMPARE(dialog.windowTitle(), hub_->text("IDS_WRITEDATA"));
+        dialog.show();
+        dialog.startButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 5000);
+
+        QCOMPARE(dialog.result(), CRWDlg::kClosedResult);
+        QCOMPARE(dialog.outcome(), status::kWriteDone);
+        QVERIFY(!dialog.imageRead());
+        QCOMPARE(replaced.count(), 0);
+        QVERIFY(messages_.empty());
+        QVERIFY(hub_->doc().image() == doc);  // byte for byte
+
+        CodeplugImage sent = doc;
+        stampSaveDate(sent, kToday);
+        const CodeplugImage held = radio_->toImage();
+        for (int b : transferBlocks()) {
+            // Without the alignment option block 2 stays as the radio had it.
+            const CodeplugImage& want = b == kAlignmentBlock ? source_ : sent;
+            QVERIFY2(sameBlock(held, want, b), qPrintable(QStringLiteral("block %1").arg(b)));
+        }
+        const auto date = held.bytes(regions::kSaveDate, regions::kSaveDateSize);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(date.data()), 12),
+                 QByteArray("2031-02-03\0\0", 12));
+    }
+
+    void refusedPasswordPromptsAgainThenCancelLeavesTheDocument() {
+        radio_->setReadPassword("4321");
+        const CodeplugImage before = hub_->doc().image();
+        QSignalSpy replaced(hub_.get(), &CDocHub::imageReplaced);
+        CRWDlg dialog(*hub_, Direction::Read);
+        useRadio(dialog);
+        dialog.show();
+
+        int prompts = 0;
+        onNextDialog<CInputPasswordDlg>([&](CInputPasswordDlg* first) {
+            ++prompts;
+            QCOMPARE(first->windowTitle(), hub_->text("IDS_INPUT_PASSWORD_TITLE"));
+            QCOMPARE(first->edit()->echoMode(), QLineEdit::Password);
+            onNextDialog<CInputPasswordDlg>([&](CInputPasswordDlg* second) {
+                ++prompts;
+                QVERIFY(second->password().isEmpty());
+                second->reject();
+            });
+            answerPassword(first, QStringLiteral("1111"));
+        });
+        dialog.startButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 5000);
+
+        QCOMPARE(prompts, 2);
+        QCOMPARE(radio_->passwordRefusals(), 1);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.imageRead());
+        QVERIFY(messages_.empty());  // cancelling the prompt is no error
+        QCOMPARE(replaced.count(), 0);
+        QVERIFY(hub_->doc().image() == before);
+        QVERIFY(!hub_->doc().imagePresent());
+        QVERIFY(dialog.transferBlock()->finished());
+    }
+
+    void rightPasswordAfterAWrongOneReads() {
+        radio_->setReadPassword("4321");
+        CRWDlg dialog(*hub_, Direction::Read);
+        useRadio(dialog);
+        dialog.show();
+        onNextDialog<CInputPasswordDlg>([&](CInputPasswordDlg* first) {
+            onNextDialog<CInputPasswordDlg>(
+                [&](CInputPasswordDlg* second) { answerPassword(second, "4321"); });
+            answerPassword(first, "1234");
+        });
+        dialog.startButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 5000);
+        QCOMPARE(dialog.outcome(), status::kReadDone);
+        QCOMPARE(dialog.transferBlock()->passwordAttempts(), 2);
+        QCOMPARE(radio_->passwordRefusals(), 1);
+        QVERIFY(hub_->doc().imagePresent());
+        QCOMPARE(hub_->doc().image().u8(0x3B000 + 10), std::uint8_t{31});
+    }
+
+    void cancelDuringTheDataPhaseLeavesTheDocument() {
+        const CodeplugImage before = hub_->doc().image();
+        QSignalSpy replaced(hub_.get(), &CDocHub::imageReplaced);
+        GateTransport* gate = nullptr;
+        CRWDlg dialog(*hub_, Direction::Read);
+        dialog.setTransportFactory([&](QString*) {
+            auto link = std::make_unique<GateTransport>(radio_, 200);
+            gate = link.get();
+            return link;
+        });
+        dialog.show();
+        dialog.startButton()->click();
+        QVERIFY(gate != nullptr);
+        gate->block = dialog.transferBlock();
+        QTRY_VERIFY_WITH_TIMEOUT(gate->reached.load(), 5000);
+        // The timer has shown progress on the way.
+        QTRY_VERIFY(dialog.progressValue() > 0);
+        QVERIFY(dialog.promptText().startsWith(hub_->text("IDS_PROMPT_READ") + ' '));
+
+        dialog.cancelButton()->click();
+
+        QVERIFY(dialog.isHidden());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        const TransferBlock* block = dialog.transferBlock();
+        QVERIFY(block->finished());  // the worker has ended before the dialog closed
+        QVERIFY(!block->busy());
+        // It stopped after the piece it was moving.
+        QCOMPARE(gate->dataReads.load(), 200);
+        QVERIFY(!gate->isOpen());
+        QCOMPARE(replaced.count(), 0);
+        QVERIFY(messages_.empty());
+        QVERIFY(hub_->doc().image() == before);
+    }
+
+    void linkThatCannotOpenIsReportedAndCloses() {
+        CRWDlg dialog(*hub_, Direction::Read);
+        dialog.setTransportFactory([](QString*) { return std::make_unique<DeadTransport>(); });
+        dialog.show();
+        dialog.startButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 5000);
+        QCOMPARE(dialog.result(), CRWDlg::kClosedResult);
+        QCOMPARE(dialog.outcome(), status::kPortConn);
+        QCOMPARE(messages_.size(), std::size_t{1});
+        QCOMPARE(messages_[0].icon, QMessageBox::Critical);
+        QCOMPARE(messages_[0].title, hub_->text("IDS_ERROR"));
+        QVERIFY(messages_[0].text.startsWith(hub_->text("IDS_ERR_PORTCONN")));
+        QVERIFY(messages_[0].text.contains(QStringLiteral("no radio on the cable")));
+    }
+
+    void failedReadStaysOpenAndStartsAgain() {
+        // The radio refuses a request in the data phase.
+        radio_->setFault({300, FaultMode::Nak});
+        const CodeplugImage before = hub_->doc().image();
+        CRWDlg dialog(*hub_, Direction::Read);
+        useRadio(dialog);
+        dialog.show();
+        dialog.startButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.startButton()->isEnabled(), 5000);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.outcome(), status::kReadError);
+        QVERIFY(dialog.promptText().startsWith(hub_->text("IDS_ERR_READ")));
+        QVERIFY(hub_->doc().image() == before);
+        QVERIFY(messages_.empty());
+
+        radio_->setFault({});
+        dialog.startButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 5000);
+        QCOMPARE(dialog.outcome(), status::kReadDone);
+        QVERIFY(hub_->doc().image() == expectedRead(before));
+    }
+
+    void connectionSettingThatIsNotALinkIsReported() {
+        hub_->setLink(QStringLiteral("serial:COM1"));
+        CRWDlg dialog(*hub_, Direction::Read);
+        dialog.show();
+        dialog.startButton()->click();
+        QVERIFY(!dialog.running());
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.startButton()->isEnabled());
+        QCOMPARE(messages_.size(), std::size_t{1});
+        QVERIFY(messages_[0].text.startsWith(hub_->text("IDS_ERR_CONN_SETTING")));
+    }
+
+    // The main window's read command with the "sim:FILE" setting: the tree is
+    // rebuilt for the codeplug read (no 2-tone node: the radio's 0x10a1 bit 0
+    // is clear), the radio information opens and the status pane says DMR.
+    // A write to the same virtual radio and a read back bring the change home.
+    void mainWindowReadsAndWritesTheVirtualRadio() {
+        const QString file = dir_.filePath(QStringLiteral("radio.data"));
+        QVERIFY(writeDataFile(file.toStdString(), source_));
+        hub_->setLink(QStringLiteral("sim:") + file);
+        CMainFrame frame(*hub_);
+        frame.show();
+        QVERIFY(frame.tree()->node(7, -1) != nullptr);  // nothing read yet: every root
+
+        onNextDialog<CRWDlg>([](CRWDlg* dialog) { dialog->startButton()->click(); });
+        frame.action(command::kProgramRead)->trigger();
+        QVERIFY(hub_->doc().imagePresent());
+        QCOMPARE(hub_->doc().image().u8(0x3B000 + 10), std::uint8_t{31});
+        QVERIFY(frame.tree()->node(7, -1) == nullptr);
+        QVERIFY(frame.tree()->node(0, -1) != nullptr);
+        QVERIFY(!frame.treeBar()->isHidden());
+        QVERIFY(frame.openWindow(ViewKind::Information) != nullptr);
+        QVERIFY(frame.findChild<QLabel*>(QStringLiteral("pane104"))->text() ==
+                QStringLiteral("DMR"));
+
+        // Change the document, write it, spoil it, read it back.
+        hub_->doc().image().setU8(0x3B000 + 10, 0x5A);
+        onNextDialog<CRWDlg>([](CRWDlg* dialog) { dialog->startButton()->click(); });
+        frame.action(command::kProgramWrite)->trigger();
+        hub_->doc().image().setU8(0x3B000 + 10, 0);
+        onNextDialog<CRWDlg>([](CRWDlg* dialog) { dialog->startButton()->click(); });
+        frame.action(command::kProgramRead)->trigger();
+        QCOMPARE(hub_->doc().image().u8(0x3B000 + 10), std::uint8_t{0x5A});
+        QVERIFY(messages_.empty());
+    }
+
+    // The service commands open only behind their access code; the tools
+    // themselves are not there yet and say so.
+    void serviceCommandsAskForTheirAccessCode_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("embedded") << command::kEmbedded << "907153" << true;
+        QTest::newRow("embedded, test code") << command::kEmbedded << "28041937" << false;
+        QTest::newRow("test") << command::kTest << "28041937" << true;
+        QTest::newRow("online test") << command::kOnlineTest << "28041937" << true;
+        QTest::newRow("online test, embedded code") << command::kOnlineTest << "907153" << false;
+    }
+    void serviceCommandsAskForTheirAccessCode() {
+        QFETCH(int, command);
+        QFETCH(QString, code);
+        QFETCH(bool, opens);
+        hub_->replaceImage(hub_->doc().image());
+        CMainFrame frame(*hub_);
+        messages_.clear();
+        bool asked = false;
+        onNextDialog<CPasswordDlg>([&](CPasswordDlg* dialog) {
+            asked = true;
+            QTest::keyClicks(dialog->edit(), code);
+            dialog->accept();
+            if (dialog->isVisible()) {
+                dialog->reject();  // a wrong code: give up
+            }
+        });
+        frame.action(command)->trigger();
+        QVERIFY(asked);
+        // Either the tool's place holder or the refusal of a wrong code.
+        QCOMPARE(messages_.size(), std::size_t{1});
+        QCOMPARE(messages_[0].text,
+                 hub_->text(opens ? "IDS_NOT_AVAILABLE" : "IDS_ConfirmPasswordErr"));
+    }
+};
+
+QTEST_MAIN(RwDialogTest)
+#include "rw_dialog_test.moc"
