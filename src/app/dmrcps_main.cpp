@@ -1,13 +1,33 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
+#include <QMdiArea>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/app_settings.h"
+#include "app/doc_hub.h"
 #include "app/main_frame.h"
+#include "link/connection_dlg.h"
+
+namespace {
+
+// Saves a picture of the main window once the clock shows a time, then ends
+// the program: for documentation and for checking the layout without a
+// person at the screen.
+void scheduleScreenshot(dmrcps::CMainFrame& frame, const QString& path) {
+    QTimer::singleShot(1500, &frame, [&frame, path] {
+        const bool saved = frame.grab().save(path);
+        QApplication::exit(saved ? 0 : 1);
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dmrcps"));
+    QApplication::setOrganizationName(QStringLiteral("dmrcps"));
     QApplication::setApplicationVersion(QStringLiteral(DMRCPS_VERSION));
 
     QCommandLineParser parser;
@@ -16,14 +36,30 @@ int main(int argc, char** argv) {
     const QCommandLineOption dataDirOption(
         QStringLiteral("data-dir"),
         QStringLiteral("Folder with setting.txt and the language files."), QStringLiteral("DIR"));
+    const QCommandLineOption linkOption(
+        QStringLiteral("link"),
+        QStringLiteral("How the radio is reached: usb, tcp:HOST:PORT or sim."),
+        QStringLiteral("LINK"));
+    const QCommandLineOption openViewOption(
+        QStringLiteral("open-view"),
+        QStringLiteral("Open the editor window of view kind N (0-34)."), QStringLiteral("N"));
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Save a picture of the main window to PATH (PNG) and quit."),
+        QStringLiteral("PATH"));
     parser.addOption(dataDirOption);
+    parser.addOption(linkOption);
+    parser.addOption(openViewOption);
+    parser.addOption(screenshotOption);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A data file to open."),
+                                 QStringLiteral("[FILE.data]"));
     parser.process(app);
 
     dmrcps::StartupOptions options;
     options.programDir = dmrcps::programDirectory();
     options.configHome = dmrcps::userConfigHome();
     if (parser.isSet(dataDirOption)) {
-        options.dataDir = parser.value(dataDirOption).toStdString();
+        options.dataDir = QFile::encodeName(parser.value(dataDirOption)).toStdString();
     }
     std::string error;
     auto settings = dmrcps::AppSettings::load(options, &error);
@@ -32,9 +68,30 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    dmrcps::CMainFrame frame(QString::fromStdString(settings->title()));
-    frame.show();
-    const int rc = QApplication::exec();
+    dmrcps::CDocHub hub(*settings);
+    // --link for this run; otherwise the connection the user chose last.
+    hub.setLink(parser.isSet(linkOption) ? parser.value(linkOption) : dmrcps::storedLink());
+    int exitCode = 1;
+    {
+        dmrcps::CMainFrame frame(hub);
+        frame.show();
+        const QStringList files = parser.positionalArguments();
+        // A file named on the command line that cannot be opened ends the
+        // program, after its message.
+        if (frame.start(files.isEmpty() ? QString() : files.first())) {
+            if (parser.isSet(openViewOption)) {
+                bool ok = false;
+                const int kind = parser.value(openViewOption).toInt(&ok);
+                if (ok && kind >= 0 && kind < dmrcps::kViewKindCount) {
+                    frame.openView(static_cast<dmrcps::ViewKind>(kind));
+                }
+            }
+            if (parser.isSet(screenshotOption)) {
+                scheduleScreenshot(frame, parser.value(screenshotOption));
+            }
+            exitCode = QApplication::exec();
+        }
+    }
     settings->saveOnExit();
-    return rc;
+    return exitCode;
 }

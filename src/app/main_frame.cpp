@@ -1,10 +1,730 @@
 #include "app/main_frame.h"
 
-namespace dmrcps {
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
 
-CMainFrame::CMainFrame(const QString& title, QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(title);
-    resize(1024, 720);
+#include "app/about_dlg.h"
+#include "app/commands.h"
+#include "app/doc_hub.h"
+#include "app/frame_model.h"
+#include "app/language.h"
+#include "app/tree_bar.h"
+#include "app/tree_model.h"
+#include "link/connection_dlg.h"
+#include "link/password_dlg.h"
+#include "link/rw_dlg.h"
+
+// Resources of a static library are registered by hand: nothing else
+// refers to their object file, so the linker would drop it.
+static void initShellResources() {
+    Q_INIT_RESOURCE(app_icons);
+}
+
+namespace dmrcps {
+namespace {
+
+const QString kDataFilter = QStringLiteral("Radio Program Data Files(*.data)");
+// The recent-file list lives in the user's configuration, not in the
+// settings file beside the program.
+const QString kSettingsOwner = QStringLiteral("dmrcps");
+const QString kRecentKey = QStringLiteral("recentFiles");
+// The framework's idle message ("Ready") in section "Resource".
+constexpr int kIdleMessageId = 57345;
+constexpr int kTreeBarWidth = 185;
+constexpr int kTreeBarHeight = 200;
+constexpr QSize kFrameSize(1000, 750);
+
+std::filesystem::path toPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString fromPath(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+QIcon icon(const char* name) {
+    return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(CDocHub& hub, ViewRegistry registry, QWidget* parent)
+    : QMainWindow(parent), hub_(hub), registry_(std::move(registry)) {
+    initShellResources();
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowIcon(icon("app"));
+    setAcceptDrops(true);
+
+    mdi_ = new QMdiArea(this);
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setBackground(QColor(0x80, 0x8a, 0x96));
+    setCentralWidget(mdi_);
+
+    createActions();
+    createMenus();
+    createToolBar();
+    createStatusBar();
+    createTreeBar();
+
+    connect(&hub_, &CDocHub::imageReplaced, this, &CMainFrame::onImageReplaced);
+    connect(&hub_, &CDocHub::languageChanged, this, &CMainFrame::applyLanguage);
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { updateActions(); });
+
+    resize(kFrameSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), kFrameSize);
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    auto* clockTimer = new QTimer(this);
+    connect(clockTimer, &QTimer::timeout, this, &CMainFrame::tick);
+    clockTimer->start(1000);
+    tick();
+
+    setRecentFiles(recentFiles());
+    rebuildTree();
+    applyLanguage();
+    updateActions();
+    updateTitle();
+}
+
+CMainFrame::~CMainFrame() {
+    // The child windows go after this object's members; their last
+    // activation signals must not reach it.
+    disconnect(mdi_, nullptr, this, nullptr);
+    disconnect(treeBar_, nullptr, this, nullptr);
+    disconnect(toolBar_, nullptr, this, nullptr);
+}
+
+CMyTree* CMainFrame::tree() const {
+    return treeBar_->tree();
+}
+
+QAction* CMainFrame::makeAction(int command, const char* text, std::function<void()> run,
+                                const QKeySequence& key) {
+    auto* a = new QAction(QString::fromLatin1(text), this);
+    a->setData(command);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+    }
+    connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    actions_[command] = a;
+    return a;
+}
+
+void CMainFrame::createActions() {
+    using namespace command;
+    const QStyle* s = style();
+    makeAction(
+        kFileNew, "&New", [this] { onFileNew(); }, QKeySequence(Qt::CTRL | Qt::Key_N))
+        ->setIcon(icon("new"));
+    makeAction(
+        kFileOpen, "&Open...", [this] { onFileOpen(); }, QKeySequence(Qt::CTRL | Qt::Key_O))
+        ->setIcon(icon("open"));
+    makeAction(
+        kFileSave, "&Save", [this] { onFileSave(); }, QKeySequence(Qt::CTRL | Qt::Key_S))
+        ->setIcon(icon("save"));
+    makeAction(kFileSaveAs, "Save &As...", [this] { onFileSaveAs(); });
+    makeAction(
+        kFilePrint, "&Print...", [this] { onFilePrint(); }, QKeySequence(Qt::CTRL | Qt::Key_P))
+        ->setIcon(icon("print"));
+    makeAction(kAppExit, "E&xit", [this] {
+        close();
+    })->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+    makeAction(
+        kProgramRead, "&Read from radio", [this] { onProgramRead(); },
+        QKeySequence(Qt::CTRL | Qt::Key_R))
+        ->setIcon(icon("read"));
+    makeAction(
+        kProgramWrite, "&Write to radio", [this] { onProgramWrite(); },
+        QKeySequence(Qt::CTRL | Qt::Key_W))
+        ->setIcon(icon("write"));
+    makeAction(kEmbedded, "&Embedded data...", [this] { onEmbedded(); });
+    makeAction(kTest, "&Test...", [this] { onTest(); });
+    makeAction(kOnlineTest, "&Online test...", [this] { onOnlineTest(); });
+    makeAction(kFirmwareUpdate, "&Firmware update...", [this] { onFirmwareUpdate(); });
+    makeAction(kConnection, "&Connection...", [this] { onConnection(); });
+    // The factory dialog has no menu entry; only its key opens it.
+    addAction(makeAction(
+        kFactory, "Factory", [this] { onFactory(); },
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F)));
+
+    QAction* treeBar = makeAction(kViewTreeBar, "&Tree bar", [] {});
+    treeBar->setCheckable(true);
+    connect(treeBar, &QAction::toggled, this, [this](bool on) { treeBar_->setVisible(on); });
+    QAction* toolBar = makeAction(kViewToolBar, "T&oolbar", [] {});
+    toolBar->setCheckable(true);
+    toolBar->setChecked(true);
+    connect(toolBar, &QAction::toggled, this, [this](bool on) { toolBar_->setVisible(on); });
+    QAction* statusBarAction = makeAction(kViewStatusBar, "&Status bar", [] {});
+    statusBarAction->setCheckable(true);
+    statusBarAction->setChecked(true);
+    connect(statusBarAction, &QAction::toggled, this,
+            [this](bool on) { statusBar()->setVisible(on); });
+    makeAction(kLanguage, "&Language", [this] { onLanguageSwitch(); })->setIcon(icon("language"));
+
+    makeAction(kWindowCascade, "&Cascade", [this] {
+        mdi_->cascadeSubWindows();
+    })->setIcon(icon("cascade"));
+    makeAction(kWindowTile, "&Tile", [this] { mdi_->tileSubWindows(); })->setIcon(icon("tile"));
+    makeAction(kAppAbout, "&About...", [this] { onAppAbout(); })->setIcon(icon("about"));
+}
+
+void CMainFrame::createMenus() {
+    using namespace command;
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(action(kFileNew));
+    file->addAction(action(kFileOpen));
+    file->addAction(action(kFileSave));
+    file->addAction(action(kFileSaveAs));
+    file->addSeparator();
+    file->addAction(action(kFilePrint));
+    recentSeparator_ = file->addSeparator();
+    for (std::size_t i = 0; i < recentActions_.size(); ++i) {
+        recentActions_[i] = file->addAction(QString());
+        connect(recentActions_[i], &QAction::triggered, this,
+                [this, i] { openRecent(static_cast<int>(i)); });
+    }
+    file->addSeparator();
+    file->addAction(action(kAppExit));
+
+    QMenu* program = menuBar()->addMenu(QStringLiteral("&Program"));
+    program->addAction(action(kProgramRead));
+    program->addAction(action(kProgramWrite));
+    program->addSeparator();
+    program->addAction(action(kEmbedded));
+    program->addAction(action(kTest));
+    program->addAction(action(kOnlineTest));
+    program->addAction(action(kFirmwareUpdate));
+    program->addSeparator();
+    program->addAction(action(kConnection));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->addAction(action(kViewTreeBar));
+    view->addAction(action(kViewToolBar));
+    view->addAction(action(kViewStatusBar));
+    view->addSeparator();
+    view->addAction(action(kLanguage));
+
+    windowMenu_ = menuBar()->addMenu(QStringLiteral("&Window"));
+    connect(windowMenu_, &QMenu::aboutToShow, this, &CMainFrame::refreshWindowMenu);
+    refreshWindowMenu();
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(action(kAppAbout));
+
+    menus_ = {file, program, view, windowMenu_, help};
+}
+
+void CMainFrame::refreshWindowMenu() {
+    windowMenu_->clear();
+    windowMenu_->addAction(action(command::kWindowCascade));
+    windowMenu_->addAction(action(command::kWindowTile));
+    const QList<QMdiSubWindow*> windows = mdi_->subWindowList();
+    if (!windows.isEmpty()) {
+        windowMenu_->addSeparator();
+    }
+    int n = 0;
+    for (QMdiSubWindow* window : windows) {
+        QAction* entry =
+            windowMenu_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(window->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(window == mdi_->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, w = QPointer<QMdiSubWindow>(window)] {
+            if (w) {
+                mdi_->setActiveSubWindow(w);
+            }
+        });
+    }
+}
+
+void CMainFrame::createToolBar() {
+    toolBar_ = addToolBar(QStringLiteral("Toolbar"));
+    toolBar_->setObjectName(QStringLiteral("ToolBar128"));
+    toolBar_->setIconSize(QSize(24, 24));
+    toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
+    for (int command : command::kToolBar) {
+        if (command == 0) {
+            toolBar_->addSeparator();
+        } else {
+            toolBar_->addAction(action(command));
+        }
+    }
+    connect(toolBar_, &QToolBar::visibilityChanged, this, [this](bool visible) {
+        if (!isMinimized()) {
+            const QSignalBlocker blocker(action(command::kViewToolBar));
+            action(command::kViewToolBar)->setChecked(visible);
+        }
+    });
+}
+
+void CMainFrame::createStatusBar() {
+    kt_ = new QLabel(QStringLiteral("KT"), this);
+    kt_->setObjectName(QStringLiteral("pane104"));
+    clock_ = new QLabel(this);
+    clock_->setObjectName(QStringLiteral("pane105"));
+    statusBar()->addPermanentWidget(kt_);
+    statusBar()->addPermanentWidget(clock_);
+}
+
+void CMainFrame::createTreeBar() {
+    treeBar_ = new CTreeBar(this);
+    addDockWidget(Qt::LeftDockWidgetArea, treeBar_);
+    treeBar_->resize(kTreeBarWidth, kTreeBarHeight);
+    resizeDocks({treeBar_}, {kTreeBarWidth}, Qt::Horizontal);
+    treeBar_->hide();  // until there is an image to edit
+    connect(treeBar_, &QDockWidget::visibilityChanged, this, [this](bool) {
+        const QSignalBlocker blocker(action(command::kViewTreeBar));
+        action(command::kViewTreeBar)->setChecked(!treeBar_->isHidden());
+    });
+    connect(tree(), &CMyTree::nodeChosen, this, &CMainFrame::onNodeChosen);
+}
+
+QAction* CMainFrame::action(int command) const {
+    const auto it = actions_.find(command);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::updateActions() {
+    using namespace command;
+    const bool present = hub_.doc().imagePresent();
+    for (int command :
+         {kFileSave, kFileSaveAs, kProgramWrite, kEmbedded, kTest, kOnlineTest, kViewTreeBar}) {
+        action(command)->setEnabled(present);
+    }
+    action(kFilePrint)->setEnabled(mdi_->activeSubWindow() != nullptr);
+}
+
+void CMainFrame::updateTitle() {
+    const std::filesystem::path& path = hub_.doc().path();
+    if (path.empty() || hub_.doc().untitled()) {
+        setWindowTitle(hub_.title());
+    } else {
+        setWindowTitle(fromPath(path.filename()) + QStringLiteral(" - ") + hub_.title());
+    }
+}
+
+void CMainFrame::tick() {
+    clock_->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void CMainFrame::rebuildTree() {
+    const CDMRDoc& doc = hub_.doc();
+    tree()->rebuild(buildTree(hub_.lang(), doc.imagePresent() ? &doc.image() : nullptr));
+}
+
+void CMainFrame::applyLanguage() {
+    statusBar()->showMessage(hub_.resource(kIdleMessageId));
+    tree()->retext(hub_.lang());
+    retitleWindows();
+
+    for (std::size_t i = 0; i < menus_.size(); ++i) {
+        if (const QString text = hub_.text(command::kTopMenuKeys[i]); !text.isEmpty()) {
+            menus_[i]->setTitle(text);
+        }
+    }
+    for (const command::MenuText& entry : command::kMenuTexts) {
+        QAction* a = action(entry.command);
+        if (const QString text = hub_.text(entry.key); a != nullptr && !text.isEmpty()) {
+            a->setText(text);
+        }
+    }
+    for (int command : command::kToolBar) {
+        if (command != 0) {
+            action(command)->setToolTip(QString::fromStdString(toolTipText(hub_.lang(), command)));
+        }
+    }
+    toolBar_->setWindowTitle(hub_.text("IDS_ToolBarTitle"));
+    treeBar_->setWindowTitle(hub_.text("IDS_TreeBar"));
+    updateTitle();
+}
+
+void CMainFrame::retitleWindows() {
+    for (int k = 0; k < kViewKindCount; ++k) {
+        if (QMdiSubWindow* window = windows_[static_cast<std::size_t>(k)]) {
+            if (const std::string title = viewTitle(hub_.lang(), static_cast<ViewKind>(k));
+                !title.empty()) {
+                window->setWindowTitle(QString::fromStdString(title));
+            }
+        }
+    }
+}
+
+QMdiSubWindow* CMainFrame::openWindow(ViewKind kind) const {
+    const int k = static_cast<int>(kind);
+    if (k < 0 || k >= kViewKindCount) {
+        return nullptr;
+    }
+    // A closed window is deleted a little later; it counts as gone at once.
+    QMdiSubWindow* window = windows_[static_cast<std::size_t>(k)];
+    return window != nullptr && !window->isHidden() ? window : nullptr;
+}
+
+QMdiSubWindow* CMainFrame::openView(ViewKind kind) {
+    const int k = static_cast<int>(kind);
+    if (k < 0 || k >= kViewKindCount) {
+        return nullptr;
+    }
+    if (QMdiSubWindow* open = openWindow(kind)) {
+        if (open->isMinimized()) {
+            open->showNormal();
+        }
+        mdi_->setActiveSubWindow(open);
+        return open;
+    }
+    QWidget* view = registry_.create(kind, hub_, nullptr);
+    if (view == nullptr) {
+        hub_.error(this, hub_.text("IDS_ERR_CREATE_WINDOW"));
+        return nullptr;
+    }
+    QMdiSubWindow* window = mdi_->addSubWindow(view);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowIcon(icon("document"));
+    // A kind without a node keeps the title its view gives itself, if any.
+    window->setWindowTitle(view->windowTitle().isEmpty() ? hub_.title() : view->windowTitle());
+    if (const std::string title = viewTitle(hub_.lang(), kind); !title.empty()) {
+        window->setWindowTitle(QString::fromStdString(title));
+    }
+    windows_[static_cast<std::size_t>(k)] = window;
+    window->show();
+    mdi_->setActiveSubWindow(window);
+    return window;
+}
+
+void CMainFrame::onNodeChosen(int root, int child) {
+    const std::optional<ViewKind> kind = nodeViewKind(root, child);
+    if (!kind || openView(*kind) == nullptr) {
+        return;
+    }
+    if (const std::optional<int> channel = nodeChannel(root, child)) {
+        hub_.selectChannel(*channel, nullptr);
+    }
+}
+
+void CMainFrame::onImageReplaced() {
+    const bool present = hub_.doc().imagePresent();
+    rebuildTree();
+    if (present) {
+        treeBar_->show();
+        {
+            const QSignalBlocker blocker(action(command::kViewTreeBar));
+            action(command::kViewTreeBar)->setChecked(true);
+        }
+        if (!treeBarSized_) {
+            // Wide enough for the longest node at this font, never below the
+            // bar's usual width.
+            treeBarSized_ = true;
+            const int wanted = tree()->preferredWidth();
+            resizeDocks({treeBar_}, {std::max(kTreeBarWidth, wanted)}, Qt::Horizontal);
+        }
+        // The welcome view has done its work once there is a codeplug.
+        if (QMdiSubWindow* welcome = openWindow(ViewKind::First)) {
+            welcome->close();
+        }
+    }
+    updateActions();
+    updateTitle();
+}
+
+bool CMainFrame::start(const QString& file) {
+    if (file.isEmpty()) {
+        openView(ViewKind::First);
+        return true;
+    }
+    return openDataFile(file);
+}
+
+QString CMainFrame::askOpenPath() {
+    return QFileDialog::getOpenFileName(this, QString(), fromPath(hub_.settings().lastDataDir()),
+                                        kDataFilter);
+}
+
+QString CMainFrame::askSavePath() {
+    // The overwrite question is asked after ".data" is appended, for the
+    // file that is really written.
+    return QFileDialog::getSaveFileName(this, QString(), fromPath(hub_.settings().lastDataDir()),
+                                        kDataFilter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+void CMainFrame::onFileNew() {
+    hub_.newDocument();
+}
+
+void CMainFrame::onFileOpen() {
+    const QString path = askOpenPath();
+    if (path.isEmpty()) {
+        return;
+    }
+    hub_.settings().setLastDataDir(toPath(QFileInfo(path).absolutePath()));
+    openDataFile(path);
+}
+
+bool CMainFrame::openDataFile(const QString& path) {
+    if (!QFileInfo::exists(path)) {
+        hub_.ask(this, QMessageBox::Warning, hub_.title(),
+                 hub_.text("IDS_NO_FIND") + QStringLiteral(" \"") + path + QLatin1Char('"'),
+                 QMessageBox::Ok);
+        forgetRecent(path);
+        return false;
+    }
+    const FileResult result = hub_.open(toPath(path));
+    if (!result) {
+        // The document that was open stays open.
+        hub_.error(this, QString::fromStdString(fileErrorText(result, hub_.lang())));
+        forgetRecent(path);
+        return false;
+    }
+    // A new codeplug starts with no editor open, as after a fresh start.
+    mdi_->closeAllSubWindows();
+    hub_.settings().setLastDataDir(toPath(QFileInfo(path).absolutePath()));
+    rememberRecent(QFileInfo(path).absoluteFilePath());
+    applyLanguage();
+    return true;
+}
+
+bool CMainFrame::onFileSave() {
+    if (saveStep(hub_.doc()) == SaveStep::AskForPath) {
+        return onFileSaveAs();
+    }
+    const QString path = fromPath(hub_.doc().path());
+    const auto answer =
+        hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
+                 hub_.text("IDS_WARN_SAVE") + path, QMessageBox::Ok | QMessageBox::Cancel);
+    if (answer != QMessageBox::Ok) {
+        return false;
+    }
+    return saveDocument(path);
+}
+
+bool CMainFrame::onFileSaveAs() {
+    const QString chosen = askSavePath();
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    hub_.settings().setLastDataDir(toPath(QFileInfo(chosen).absolutePath()));
+    const QString target = fromPath(withDataExtension(toPath(chosen)));
+    if (QFileInfo::exists(target)) {
+        const auto answer =
+            hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
+                     hub_.text("IDS_WARN_SAVE") + target, QMessageBox::Ok | QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok) {
+            return false;
+        }
+    }
+    if (!saveDocument(target)) {
+        return false;
+    }
+    hub_.doc().setUntitled(false);
+    updateTitle();
+    return true;
+}
+
+bool CMainFrame::saveDocument(const QString& path) {
+    const FileResult result = hub_.save(toPath(path));
+    if (!result) {
+        hub_.error(this, QString::fromStdString(fileErrorText(result, hub_.lang())));
+        return false;
+    }
+    rememberRecent(QFileInfo(fromPath(hub_.doc().path())).absoluteFilePath());
+    updateTitle();
+    return true;
+}
+
+QStringList CMainFrame::recentFiles() const {
+    return QSettings(kSettingsOwner, kSettingsOwner).value(kRecentKey).toStringList();
+}
+
+void CMainFrame::setRecentFiles(const QStringList& files) {
+    QSettings(kSettingsOwner, kSettingsOwner).setValue(kRecentKey, files);
+    for (std::size_t i = 0; i < recentActions_.size(); ++i) {
+        QAction* entry = recentActions_[i];
+        const bool used = static_cast<qsizetype>(i) < files.size();
+        entry->setVisible(used);
+        if (used) {
+            entry->setText(QStringLiteral("&%1 %2").arg(i + 1).arg(
+                QDir::toNativeSeparators(files[static_cast<qsizetype>(i)])));
+            entry->setData(files[static_cast<qsizetype>(i)]);
+        }
+    }
+    recentSeparator_->setVisible(!files.isEmpty());
+}
+
+namespace {
+
+std::vector<std::string> toStrings(const QStringList& list) {
+    std::vector<std::string> out;
+    for (const QString& s : list) {
+        out.push_back(s.toStdString());
+    }
+    return out;
+}
+
+QStringList toStringList(const std::vector<std::string>& list) {
+    QStringList out;
+    for (const std::string& s : list) {
+        out << QString::fromStdString(s);
+    }
+    return out;
+}
+
+}  // namespace
+
+void CMainFrame::rememberRecent(const QString& path) {
+    setRecentFiles(toStringList(recentFilesAfterUse(toStrings(recentFiles()), path.toStdString())));
+}
+
+void CMainFrame::forgetRecent(const QString& path) {
+    setRecentFiles(toStringList(recentFilesWithout(toStrings(recentFiles()), path.toStdString())));
+}
+
+void CMainFrame::openRecent(int index) {
+    const QStringList files = recentFiles();
+    if (index >= 0 && index < files.size()) {
+        openDataFile(files[index]);
+    }
+}
+
+void CMainFrame::onFilePrint() {
+    QMdiSubWindow* window = mdi_->activeSubWindow();
+    if (window == nullptr || window->widget() == nullptr) {
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    QWidget* view = window->widget();
+    QPainter painter(&printer);
+    const QRect page = painter.viewport();
+    const double scale = std::min(static_cast<double>(page.width()) / view->width(),
+                                  static_cast<double>(page.height()) / view->height());
+    painter.scale(scale, scale);
+    view->render(&painter);
+}
+
+void CMainFrame::onAppAbout() {
+    CAboutDlg dialog(hub_, this);
+    dialog.exec();
+}
+
+void CMainFrame::onLanguageSwitch() {
+    hub_.switchLanguage();
+}
+
+void CMainFrame::notAvailable() {
+    hub_.ask(this, QMessageBox::Information, hub_.title(), hub_.text("IDS_NOT_AVAILABLE"),
+             QMessageBox::Ok);
+}
+
+void CMainFrame::onProgramRead() {
+    CRWDlg dialog(hub_, link::Direction::Read, this);
+    dialog.exec();
+    if (!dialog.imageRead()) {
+        return;
+    }
+    // The hub has replaced the image: the tree is rebuilt and every view
+    // reloaded. The codeplug just read starts with no editor open but its
+    // radio information.
+    mdi_->closeAllSubWindows();
+    openView(ViewKind::Information);
+    applyLanguage();
+    kt_->setText(QStringLiteral("DMR"));
+}
+
+void CMainFrame::onProgramWrite() {
+    if (!hub_.doc().imagePresent()) {
+        return;
+    }
+    CRWDlg dialog(hub_, link::Direction::Write, this);
+    dialog.exec();
+}
+
+void CMainFrame::onConnection() {
+    CConnectionDlg dialog(hub_, this);
+    dialog.exec();
+}
+
+void CMainFrame::onEmbedded() {
+    CPasswordDlg dialog(hub_, link::AccessCode::Embedded, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        notAvailable();
+    }
+}
+
+void CMainFrame::onTest() {
+    CPasswordDlg dialog(hub_, link::AccessCode::Test, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        notAvailable();
+    }
+}
+
+void CMainFrame::onOnlineTest() {
+    CPasswordDlg dialog(hub_, link::AccessCode::Test, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        notAvailable();
+    }
+}
+
+void CMainFrame::onFirmwareUpdate() {
+    notAvailable();
+}
+
+void CMainFrame::onFactory() {
+    notAvailable();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    const auto answer =
+        hub_.ask(this, QMessageBox::Question, hub_.title(), hub_.text("IDS_EIXT_SAVE"),
+                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // A save that did not happen (cancelled, or failed) keeps the program
+    // open, so no change is lost on the way out.
+    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !onFileSave())) {
+        event->ignore();
+        return;
+    }
+    mdi_->closeAllSubWindows();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+        event->acceptProposedAction();
+        openDataFile(urls.first().toLocalFile());
+    }
 }
 
 }  // namespace dmrcps

@@ -1,14 +1,127 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <map>
+
+#include "app/view_registry.h"
+#include "document/view_kind.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
 
 namespace dmrcps {
 
-// The application's main window.
+class CDocHub;
+class CMyTree;
+class CTreeBar;
+
+// The main window: menus, toolbar, status bar with the clock, the
+// navigation tree in its docking bar and one child window per open editor.
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    explicit CMainFrame(const QString& title, QWidget* parent = nullptr);
+    explicit CMainFrame(CDocHub& hub, ViewRegistry registry = defaultViewRegistry(),
+                        QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Start-up: opens `file` when one is given (false when it cannot be
+    // opened), else shows the welcome view.
+    bool start(const QString& file);
+
+    // Opens the editor window of a kind, or activates it when it is open.
+    QMdiSubWindow* openView(ViewKind kind);
+    // The open window of a kind, or nullptr.
+    QMdiSubWindow* openWindow(ViewKind kind) const;
+
+    // Opens a data file as the Open command does after its dialog. On
+    // failure the open document stays as it was.
+    bool openDataFile(const QString& path);
+
+    void rebuildTree();
+    void applyLanguage();
+
+    CDocHub& hub() { return hub_; }
+    CMyTree* tree() const;
+    CTreeBar* treeBar() const { return treeBar_; }
+    QMdiArea* mdiArea() const { return mdi_; }
+    QToolBar* toolBar() const { return toolBar_; }
+    QLabel* clockPane() const { return clock_; }
+    // The action of a command number (command.h), or nullptr.
+    QAction* action(int command) const;
+    QStringList recentFiles() const;
+
+public slots:
+    void onFileNew();
+    void onFileOpen();
+    bool onFileSave();
+    bool onFileSaveAs();
+    void onFilePrint();
+    void onAppAbout();
+    void onLanguageSwitch();
+    // The radio link: read and write the codeplug, choose the connection.
+    void onProgramRead();
+    void onProgramWrite();
+    void onConnection();
+    // Service functions of later work.
+    void onEmbedded();
+    void onTest();
+    void onOnlineTest();
+    void onFirmwareUpdate();
+    void onFactory();
+
+protected:
+    // The file dialogs; tests answer them. Empty when cancelled.
+    virtual QString askOpenPath();
+    virtual QString askSavePath();
+
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QAction* makeAction(int command, const char* text, std::function<void()> run,
+                        const QKeySequence& key = {});
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBar();
+    void createTreeBar();
+    void updateActions();
+    void updateTitle();
+    void onImageReplaced();
+    void onNodeChosen(int root, int child);
+    void retitleWindows();
+    void notAvailable();
+    bool saveDocument(const QString& path);
+    void setRecentFiles(const QStringList& files);
+    void rememberRecent(const QString& path);
+    void forgetRecent(const QString& path);
+    void openRecent(int index);
+    void refreshWindowMenu();
+    void tick();
+
+    CDocHub& hub_;
+    ViewRegistry registry_;
+    QMdiArea* mdi_ = nullptr;
+    CTreeBar* treeBar_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QLabel* kt_ = nullptr;
+    QLabel* clock_ = nullptr;
+    std::map<int, QAction*> actions_;
+    std::array<QMenu*, 5> menus_{};
+    QMenu* windowMenu_ = nullptr;
+    std::array<QAction*, 4> recentActions_{};
+    QAction* recentSeparator_ = nullptr;
+    std::array<QPointer<QMdiSubWindow>, kViewKindCount> windows_;
+    bool treeBarSized_ = false;
 };
 
 }  // namespace dmrcps

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+namespace dmrcps {
+
+class LangReader;
+
+// Controls whose text comes from the language file carry their decimal
+// identifier in this property; the texts are keys of section "Resource".
+inline constexpr char kResourceIdProperty[] = "resourceId";
+
+// Tags a widget (label, button, group box, check box...) with its identifier.
+void setResourceId(QWidget* widget, int id);
+
+// Gives every tagged descendant of `root` (in creation order) the text of its
+// identifier. A control whose identifier has no text keeps the text it has.
+void applyLanguage(QWidget* root, LangReader& lang);
+
+// The same for a dialog, whose caption becomes the text of its own
+// identifier, also when that text is empty.
+void applyDialogLanguage(QWidget* dialog, int dialogId, LangReader& lang);
+
+}  // namespace dmrcps

@@ -1,0 +1,130 @@
+#include "app/view_registry.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/doc_hub.h"
+#include "app/first_view.h"
+#include "app/tree_model.h"
+#include "editors/digital/information_view.h"
+
+namespace dmrcps {
+namespace {
+
+constexpr std::array<const char*, kViewKindCount> kClassNames{
+    "CFirstView",
+    "CInformationView",
+    "CDchView",
+    "CDchEditView",
+    "CZoneView",
+    "CParameterView",
+    "CKeyView",
+    "CMenuView",
+    "CAlertView",
+    "CAccessoriesView",
+    "CNetworkView",
+    "CDMREncryptView",
+    "CDMRContactView",
+    "CDMRRXGroupListView",
+    "CDMRQuickTextView",
+    "CLoneWorkerView",
+    "CDMREmergencyView",
+    "CEmergencyView",
+    "CManDownView",
+    "CScanView",
+    "C2TSystemView",
+    "C2TListView",
+    "CPersonalityView",
+    "CSignalingConfigurationView",
+    "C5TEncoderSequencesView",
+    "C5TEncoderTelegramsView",
+    "CMuticallView",
+    "C5TDecodeDefinitionView",
+    "C5TAutoAcknowledgeView",
+    "C5TCodeSystemView",
+    "C5TUserSystemView",
+    "C5TContactListView",
+    "C5TStatusListView",
+    "CDtmfEncodeSystemView",
+    "CPhoneListView",
+};
+
+bool valid(ViewKind kind) {
+    const int k = static_cast<int>(kind);
+    return k >= 0 && k < kViewKindCount;
+}
+
+// Stands in for an editor that is not built yet: names it, and says so.
+class PendingView : public QWidget {
+public:
+    PendingView(ViewKind kind, CDocHub& hub, QWidget* parent)
+        : QWidget(parent), kind_(kind), hub_(hub) {
+        setObjectName(QString::fromLatin1(viewClassName(kind)));
+        auto* layout = new QVBoxLayout(this);
+        name_ = new QLabel(this);
+        QFont font = name_->font();
+        font.setPointSizeF(font.pointSizeF() * 1.4);
+        font.setBold(true);
+        name_->setFont(font);
+        note_ = new QLabel(this);
+        note_->setWordWrap(true);
+        layout->addWidget(name_);
+        layout->addWidget(note_);
+        layout->addStretch();
+        setMinimumSize(420, 160);
+        retext();
+        connect(&hub_, &CDocHub::languageChanged, this, &PendingView::retext);
+    }
+
+private:
+    void retext() {
+        QString title = QString::fromStdString(viewTitle(hub_.lang(), kind_));
+        if (title.isEmpty()) {
+            title = QString::fromLatin1(viewClassName(kind_));
+        }
+        name_->setText(title);
+        note_->setText(hub_.text("IDS_VIEW_PENDING"));
+    }
+
+    ViewKind kind_;
+    CDocHub& hub_;
+    QLabel* name_ = nullptr;
+    QLabel* note_ = nullptr;
+};
+
+}  // namespace
+
+void ViewRegistry::add(ViewKind kind, ViewFactory factory) {
+    if (valid(kind)) {
+        factories_[static_cast<std::size_t>(kind)] = std::move(factory);
+    }
+}
+
+bool ViewRegistry::has(ViewKind kind) const {
+    return valid(kind) && static_cast<bool>(factories_[static_cast<std::size_t>(kind)]);
+}
+
+QWidget* ViewRegistry::create(ViewKind kind, CDocHub& hub, QWidget* parent) const {
+    if (!valid(kind)) {
+        return nullptr;
+    }
+    if (has(kind)) {
+        return factories_[static_cast<std::size_t>(kind)](hub, parent);
+    }
+    return new PendingView(kind, hub, parent);
+}
+
+const char* viewClassName(ViewKind kind) {
+    return valid(kind) ? kClassNames[static_cast<std::size_t>(kind)] : "";
+}
+
+ViewRegistry defaultViewRegistry() {
+    ViewRegistry registry;
+    registry.add(ViewKind::First,
+                 [](CDocHub& hub, QWidget* parent) { return new CFirstView(hub, parent); });
+    registry.add(ViewKind::Information,
+                 [](CDocHub& hub, QWidget* parent) { return new CInformationView(hub, parent); });
+    return registry;
+}
+
+}  // namespace dmrcps
