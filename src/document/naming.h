@@ -15,7 +15,8 @@ enum class NameForm {
     SpacedBelow1000,  // "CH 999", then "CH1000"
 };
 
-// The candidate with number n.
+// The candidate with number n, in the radio's character set (`base` is a
+// language text, UTF-8).
 std::string nameCandidate(std::string_view base, NameForm form, std::size_t n);
 
 // The first candidate for n = 1 .. maxNumber that equals none of `taken`;

@@ -23,6 +23,10 @@ TEST(DefaultNames, FirstNumberNoOtherEntryBears) {
         // A base too long for the field: the candidate as the field holds it.
         {"Emergency", NameForm::Spaced, 8, {}, 10, "Emergency "},
         {"", NameForm::Spaced, 4, {" 1"}, 10, " 2"},
+        // Language texts are UTF-8; names are stored in the radio's GB18030.
+        {"\xE9\xA2\x91\xE9\x81\x93", NameForm::Spaced, 4, {}, 16, "\xC6\xB5\xB5\xC0 1"},
+        // A cut never leaves half a double-byte character.
+        {"\xE9\xA2\x91\xE9\x81\x93", NameForm::Spaced, 4, {}, 3, "\xC6\xB5"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(defaultName(c.base, c.form, c.max, c.taken, c.field), c.expected) << c.base;
