@@ -55,6 +55,15 @@ private:
     std::size_t offset_;
 };
 
+// Where record i of a table lies (the offset functions of regions.h).
+using RecordOffset = std::size_t (*)(std::size_t);
+
+// Deleting record `first` of a table holding `count` records: records
+// first + 1 .. count - 1 each move one place down. The last place keeps its
+// old bytes; what becomes of it is the table's business.
+void moveRecordsDown(CodeplugImage& image, RecordOffset offset, std::size_t size, std::size_t first,
+                     std::size_t count);
+
 // A stored count as the radio reads it: 0 or above `capacity` counts as 1,
 // and the repaired value is written back.
 unsigned repairCountU8(CodeplugImage& image, std::size_t offset, unsigned capacity);

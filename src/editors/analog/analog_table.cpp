@@ -33,12 +33,7 @@ bool removeCountedRecord(const CountedTable& table, std::size_t k, RecordOffset 
     if (n <= 1 || k >= n) {
         return false;
     }
-    CodeplugImage& image = table.image();
-    for (std::size_t i = k; i + 1 < n; ++i) {
-        const auto from = image.bytes(offset(i + 1), recordSize);
-        const auto to = image.bytes(offset(i), recordSize);
-        std::copy(from.begin(), from.end(), to.begin());
-    }
+    moveRecordsDown(table.image(), offset, recordSize, k, n);
     table.setCount(n - 1);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/codeplug_image.h"
+#include "document/record.h"
 #include "document/references.h"
 
 // What the analog signalling tables share: a one-byte count of the entries in
@@ -36,8 +37,6 @@ private:
     std::size_t countOffset_;
     std::size_t capacity_;
 };
-
-using RecordOffset = std::size_t (*)(std::size_t);
 
 // Removes entry k of the table: the later entries in use move down by one
 // record, the count goes down by one, and the freed last record keeps its old

@@ -20,15 +20,6 @@ constexpr unsigned kMaxScanList = 32;
 constexpr unsigned kMaxRevertChannel = 1024;
 constexpr unsigned kDefaultTime = 10;
 
-// Copies n bytes between two places of the image that do not overlap.
-void copyBytes(CodeplugImage& image, std::size_t from, std::size_t to, std::size_t n) {
-    std::array<std::uint8_t, regions::kChannelSize> buffer{};
-    const auto src = image.bytes(from, n);
-    std::copy(src.begin(), src.end(), buffer.begin());
-    const auto dst = image.bytes(to, n);
-    std::copy_n(buffer.begin(), n, dst.begin());
-}
-
 unsigned readTime(const ChannelRecord& ch, std::size_t at) {
     const unsigned v = ch.image().u8(ch.offset() + at);
     if (v == 0) {
@@ -259,13 +250,9 @@ bool removeChannelRecord(CodeplugImage& image, std::size_t k, const codec::BandL
     }
     const std::size_t newCount = count - 1;
     table.setCount(newCount);
-    for (std::size_t i = k; i < newCount; ++i) {
-        copyBytes(image, regions::channelOffset(i + 1), regions::channelOffset(i),
-                  regions::kChannelSize);
-        copyBytes(image, regions::channelNameOffset(i + 1), regions::channelNameOffset(i),
-                  regions::kChannelNameSize);
-        copyBytes(image, regions::channelContactOffset(i + 1), regions::channelContactOffset(i), 2);
-    }
+    moveRecordsDown(image, regions::channelOffset, regions::kChannelSize, k, count);
+    moveRecordsDown(image, regions::channelNameOffset, regions::kChannelNameSize, k, count);
+    moveRecordsDown(image, regions::channelContactOffset, 2, k, count);
     resetChannel(image, newCount, bands, lang);
     return true;
 }

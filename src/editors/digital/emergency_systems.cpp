@@ -40,14 +40,6 @@ int hexValue(char c) {
     return -1;
 }
 
-void copyRecord(CodeplugImage& image, std::size_t from, std::size_t to) {
-    std::array<std::uint8_t, regions::kDmrEmergencySize> buffer{};
-    const auto src = image.bytes(from, buffer.size());
-    std::copy(src.begin(), src.end(), buffer.begin());
-    const auto dst = image.bytes(to, buffer.size());
-    std::copy(buffer.begin(), buffer.end(), dst.begin());
-}
-
 }  // namespace
 
 DmrEmergencyRecord::DmrEmergencyRecord(CodeplugImage& image, std::size_t index)
@@ -197,9 +189,7 @@ bool removeDmrEmergencyRecord(CodeplugImage& image, std::size_t k) {
     }
     const std::size_t newCount = count - 1;
     table.setCount(newCount);
-    for (std::size_t i = k; i < newCount; ++i) {
-        copyRecord(image, regions::dmrEmergencyOffset(i + 1), regions::dmrEmergencyOffset(i));
-    }
+    moveRecordsDown(image, regions::dmrEmergencyOffset, regions::kDmrEmergencySize, k, count);
     return true;
 }
 

@@ -146,14 +146,7 @@ bool removeEncryptionKeyRecord(CodeplugImage& image, std::size_t s) {
     if (n < 2 || s >= n) {
         return false;
     }
-    std::vector<std::uint8_t> record(regions::kEncryptionKeySize);
-    for (std::size_t j = s + 1; j < n; ++j) {
-        const auto from = image.bytes(regions::encryptionKeyOffset(j), regions::kEncryptionKeySize);
-        std::copy(from.begin(), from.end(), record.begin());
-        const auto to =
-            image.bytes(regions::encryptionKeyOffset(j - 1), regions::kEncryptionKeySize);
-        std::copy(record.begin(), record.end(), to.begin());
-    }
+    moveRecordsDown(image, regions::encryptionKeyOffset, regions::kEncryptionKeySize, s, n);
     table.at(n - 1).setKeyId(0);
     return true;
 }

@@ -84,13 +84,7 @@ bool removeQuickTextRecord(CodeplugImage& image, std::size_t s) {
         return false;
     }
     table.setCount(n - 1);
-    std::vector<std::uint8_t> record(regions::kQuickTextSize);
-    for (std::size_t j = s + 1; j < n; ++j) {
-        const auto from = image.bytes(regions::quickTextOffset(j), regions::kQuickTextSize);
-        std::copy(from.begin(), from.end(), record.begin());
-        const auto to = image.bytes(regions::quickTextOffset(j - 1), regions::kQuickTextSize);
-        std::copy(record.begin(), record.end(), to.begin());
-    }
+    moveRecordsDown(image, regions::quickTextOffset, regions::kQuickTextSize, s, n);
     return true;
 }
 

@@ -252,13 +252,7 @@ bool removeScanListRecord(CodeplugImage& image, std::size_t k) {
     }
     const std::size_t newCount = count - 1;
     table.setCount(newCount);
-    std::vector<std::uint8_t> buffer(regions::kScanListSize);
-    for (std::size_t i = k; i < newCount; ++i) {
-        const auto from = image.bytes(regions::scanListOffset(i + 1), regions::kScanListSize);
-        std::copy(from.begin(), from.end(), buffer.begin());
-        const auto to = image.bytes(regions::scanListOffset(i), regions::kScanListSize);
-        std::copy(buffer.begin(), buffer.end(), to.begin());
-    }
+    moveRecordsDown(image, regions::scanListOffset, regions::kScanListSize, k, count);
     return true;
 }
 

@@ -180,13 +180,7 @@ bool removeZoneRecord(CodeplugImage& image, std::size_t k) {
     }
     const std::size_t newCount = count - 1;
     table.setCount(newCount);
-    std::vector<std::uint8_t> buffer(regions::kZoneSize);
-    for (std::size_t i = k; i < newCount; ++i) {
-        const auto from = image.bytes(regions::zoneOffset(i + 1), regions::kZoneSize);
-        std::copy(from.begin(), from.end(), buffer.begin());
-        const auto to = image.bytes(regions::zoneOffset(i), regions::kZoneSize);
-        std::copy(buffer.begin(), buffer.end(), to.begin());
-    }
+    moveRecordsDown(image, regions::zoneOffset, regions::kZoneSize, k, count);
     return true;
 }
 

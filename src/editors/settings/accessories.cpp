@@ -174,11 +174,7 @@ bool removeGpsRecord(CodeplugImage& image, std::size_t k) {
     if (count <= 1 || k >= count) {
         return false;
     }
-    for (std::size_t i = k; i + 1 < count; ++i) {
-        const auto from = image.bytes(regions::gpsOffset(i + 1), regions::kGpsSize);
-        const auto to = image.bytes(regions::gpsOffset(i), regions::kGpsSize);
-        std::copy(from.begin(), from.end(), to.begin());
-    }
+    moveRecordsDown(image, regions::gpsOffset, regions::kGpsSize, k, count);
     table.setCount(count - 1);
     return true;
 }
