@@ -58,6 +58,9 @@ public:
     // show the date reload.
     FileResult save(const std::filesystem::path& path);
 
+    // Opens or activates the editor window of a view kind.
+    void requestView(ViewKind kind) { emit viewRequested(static_cast<int>(kind)); }
+
     // A view changed a table that others show.
     void notifyTableChanged(int viewKind) { emit tableChanged(viewKind); }
 
@@ -96,6 +99,9 @@ signals:
     void factoryPermissionsChanged();
     // select_channel: see selectChannel().
     void channelSelected(int index, QObject* sender);
+    // A view asks for the editor window of `viewKind` to be opened or
+    // brought to the front (the main window does it).
+    void viewRequested(int viewKind);
 
 private:
     AppSettings& settings_;

@@ -91,6 +91,8 @@ CMainFrame::CMainFrame(CDocHub& hub, ViewRegistry registry, QWidget* parent)
 
     connect(&hub_, &CDocHub::imageReplaced, this, &CMainFrame::onImageReplaced);
     connect(&hub_, &CDocHub::languageChanged, this, &CMainFrame::applyLanguage);
+    connect(&hub_, &CDocHub::viewRequested, this,
+            [this](int kind) { openView(static_cast<ViewKind>(kind)); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { updateActions(); });
 
     resize(kFrameSize);

@@ -6,6 +6,8 @@
 #include "app/doc_hub.h"
 #include "app/first_view.h"
 #include "app/tree_model.h"
+#include "editors/digital/channel_edit_view.h"
+#include "editors/digital/channel_list_view.h"
 #include "editors/digital/information_view.h"
 
 namespace dmrcps {
@@ -124,6 +126,10 @@ ViewRegistry defaultViewRegistry() {
                  [](CDocHub& hub, QWidget* parent) { return new CFirstView(hub, parent); });
     registry.add(ViewKind::Information,
                  [](CDocHub& hub, QWidget* parent) { return new CInformationView(hub, parent); });
+    registry.add(ViewKind::ChannelList,
+                 [](CDocHub& hub, QWidget* parent) { return new CDchView(hub, parent); });
+    registry.add(ViewKind::ChannelEdit,
+                 [](CDocHub& hub, QWidget* parent) { return new CDchEditView(hub, parent); });
     return registry;
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/language.h"
+
+namespace dmrcps {
+
+// Upper bound of an open option list, so that a damaged language file
+// cannot make a choice list grow without end.
+inline constexpr int kOptionListLimit = 256;
+
+// The entries of a language option list: keys "0", "1", ... of `section`.
+// With `fixedCount` the list has exactly that many entries (a missing one is
+// empty); otherwise it ends before the first missing or empty entry.
+inline std::vector<std::string> optionList(LangReader& lang, std::string_view section,
+                                           int fixedCount = 0) {
+    std::vector<std::string> entries;
+    const int limit = fixedCount > 0 ? fixedCount : kOptionListLimit;
+    for (int i = 0; i < limit; ++i) {
+        std::string text = langItem(lang, section, i);
+        if (text.empty() && fixedCount <= 0) {
+            break;
+        }
+        entries.push_back(std::move(text));
+    }
+    return entries;
+}
+
+}  // namespace dmrcps
