@@ -50,19 +50,6 @@ std::optional<std::int32_t> wholeMhzValue(std::span<const std::uint8_t> field) {
     return mhz * 100000;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // A model's "value" setting: 32 hex digits, of which the first 16 hold the
 // low and the high limit as BCD frequencies.
 bool limitsFromSetting(const std::string& value, std::int32_t& low, std::int32_t& high) {
@@ -72,8 +59,8 @@ bool limitsFromSetting(const std::string& value, std::int32_t& low, std::int32_t
     }
     std::uint8_t bytes[kBytes];
     for (std::size_t i = 0; i < kBytes; ++i) {
-        const int hi = hexDigit(value[2 * i]);
-        const int lo = hexDigit(value[2 * i + 1]);
+        const int hi = codec::hexDigitValue(value[2 * i]);
+        const int lo = codec::hexDigitValue(value[2 * i + 1]);
         if (hi < 0 || lo < 0) {
             return false;
         }

@@ -410,4 +410,17 @@ void align4Store(unsigned value, std::span<std::uint8_t> bytes) {
     bytes[1] = toBcd(v / 100);
 }
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 }  // namespace dmrcps::codec

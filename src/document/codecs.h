@@ -62,6 +62,9 @@ bool fivetoneStoreText(std::string_view text, std::span<std::uint8_t> bytes);
 std::uint32_t idLoad(std::span<const std::uint8_t> bytes);
 void idStore(std::uint32_t id, std::span<std::uint8_t> bytes);
 
+// The value of a hexadecimal digit (either case), or -1.
+int hexDigitValue(char c);
+
 // Alignment values: two decimals in 4 bytes, and four BCD digits in 2 bytes.
 std::string align2LoadText(std::span<const std::uint8_t> bytes);
 void align2StoreText(std::string_view text, std::span<std::uint8_t> bytes);

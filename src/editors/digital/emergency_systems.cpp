@@ -8,6 +8,7 @@
 #include "document/naming.h"
 #include "document/regions.h"
 #include "editors/digital/channels.h"
+#include "editors/digital/contacts.h"
 
 namespace dmrcps {
 namespace {
@@ -16,28 +17,11 @@ constexpr std::size_t kDmrNameSize = 10;
 constexpr std::size_t kAnalogNameSize = 16;
 constexpr std::size_t kAlarmId = 20;
 
-// The contact record's call type byte; only group calls matter here.
-constexpr std::size_t kContactCallType = 22;
 constexpr unsigned kGroupCall = 4;
 
 bool isGroupContact(const CodeplugImage& image, unsigned slotNumber) {
-    if (slotNumber == 0 || slotNumber > regions::kContactCapacity) {
-        return false;
-    }
-    return image.u8(regions::contactOffset(slotNumber - 1) + kContactCallType) == kGroupCall;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
+    return slotNumber != 0 && slotNumber <= regions::kContactCapacity &&
+           contactCallType(image, slotNumber - 1) == kGroupCall;
 }
 
 }  // namespace
@@ -116,13 +100,15 @@ bool AnalogEmergencyRecord::setEmergencyAlarmId(std::string_view text) const {
     }
     std::string digits(4 - text.size(), '0');
     for (const char c : text) {
-        if (hexValue(c) < 0) {
+        if (codec::hexDigitValue(c) < 0) {
             return false;
         }
         digits += c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     digits = std::clamp<std::string>(digits, "0001", "DEEE");
-    const auto nibble = [&](std::size_t i) { return static_cast<unsigned>(hexValue(digits[i])); };
+    const auto nibble = [&](std::size_t i) {
+        return static_cast<unsigned>(codec::hexDigitValue(digits[i]));
+    };
     setU8(kAlarmId + 1, static_cast<std::uint8_t>(nibble(0) << 4 | nibble(1)));
     setU8(kAlarmId, static_cast<std::uint8_t>(nibble(2) << 4 | nibble(3)));
     return true;

@@ -16,19 +16,6 @@ constexpr std::size_t kKeyAt = 12;
 
 constexpr std::string_view kDefaultKey = "4817305926";
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 }  // namespace
 
 EncryptionKeyRecord::EncryptionKeyRecord(CodeplugImage& image, std::size_t i)
@@ -88,7 +75,7 @@ std::string EncryptionKeyRecord::key() const {
 void EncryptionKeyRecord::setKey(std::string_view text) const {
     image().fill(offset() + kKeyAt, kEncryptionKeyBytes, 0xff);
     for (std::size_t d = 0; d < kEncryptionKeyDigits && d < text.size(); ++d) {
-        const int v = hexValue(text[d]);
+        const int v = codec::hexDigitValue(text[d]);
         if (v < 0) {
             break;
         }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "editors/digital/contacts.h"
+
 namespace dmrcps {
 namespace {
 
@@ -22,8 +24,6 @@ constexpr std::size_t kMessage = 3;
 constexpr unsigned kMaxContact = regions::kContactCapacity;
 constexpr unsigned kMaxMessage = regions::kQuickTextCapacity;
 
-// Contact record: call type byte.
-constexpr std::size_t kContactCallType = 22;
 constexpr unsigned kPrivateCall = 3;
 constexpr unsigned kAllCall = 5;
 
@@ -38,8 +38,8 @@ std::size_t table2SlotOffset(std::size_t i) {
 }
 
 // The call type of contact number n (1..800).
-unsigned contactCallType(const CodeplugImage& image, unsigned n) {
-    return image.u8(regions::contactOffset(n - 1) + kContactCallType);
+unsigned callTypeOfNumber(const CodeplugImage& image, unsigned n) {
+    return contactCallType(image, n - 1);
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ void OneTouchRecord::makeCallTypeConsistent() const {
     bool allowed = true;
     if (n == 0) {
         allowed = type == 0;
-    } else if (contactCallType(image(), n) == kPrivateCall) {
+    } else if (callTypeOfNumber(image(), n) == kPrivateCall) {
         allowed = type != 2;
     } else {
         allowed = type != 1 && type <= 3;
@@ -200,7 +200,7 @@ void normaliseKeys(CodeplugImage& image, const OptionalDeletion& deletion) {
         if (contact && n - 1 == *contact) {
             return true;
         }
-        return allCallToo && contactCallType(image, n) == kAllCall;
+        return allCallToo && callTypeOfNumber(image, n) == kAllCall;
     };
 
     const OneTouchTable table(image);
