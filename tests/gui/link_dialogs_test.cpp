@@ -1,20 +1,19 @@
 // The password prompts and the connection setting.
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
 
 #include "app/app_settings.h"
 #include "app/doc_hub.h"
 #include "document/data_file.h"
+#include "gui_support.h"
 #include "link/connection_dlg.h"
 #include "link/password_dlg.h"
 #include "link/sim_transport.h"
@@ -25,36 +24,29 @@ class LinkDialogsTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
+    // The shipped setting.txt and English texts.
+    guitest::DataFolder folder_{{}, guitest::readBytes(guitest::sourceData("setting.txt"))};
     std::optional<AppSettings> settings_;
     std::unique_ptr<CDocHub> hub_;
-    QStringList messages_;
+    guitest::Answers answers_;
 
-private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(dir_.isValid());
-        for (const char* name : {"setting.txt", "lang_en.lng"}) {
-            QVERIFY(QFile::copy(QStringLiteral(DMRCPS_SOURCE_DIR "/Data/") + QLatin1String(name),
-                                dir_.filePath(QLatin1String(name))));
+    // The texts of the message boxes shown in this test.
+    QStringList messages() const {
+        QStringList texts;
+        for (const auto& box : answers_.asked) {
+            texts << box.text;
         }
+        return texts;
     }
 
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init() {
-        StartupOptions options;
-        options.programDir = dir_.path().toStdString();
-        options.configHome = dir_.filePath(QStringLiteral("config")).toStdString();
-        options.dataDir = dir_.path().toStdString();
-        std::string error;
-        settings_ = AppSettings::load(options, &error);
-        QVERIFY2(settings_.has_value(), error.c_str());
+        settings_ = folder_.load();
         hub_ = std::make_unique<CDocHub>(*settings_);
-        messages_.clear();
-        hub_->setAsker([this](QWidget*, QMessageBox::Icon, const QString&, const QString& text,
-                              QMessageBox::StandardButtons) {
-            messages_ << text;
-            return QMessageBox::Ok;
-        });
+        answers_ = {};
+        answers_.attach(*hub_);
         QSettings(QStringLiteral("dmrcps"), QStringLiteral("dmrcps"))
             .remove(QStringLiteral("link"));
     }
@@ -103,7 +95,7 @@ private slots:
         dialog.accept();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.password(), QStringLiteral("7788"));
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(messages().isEmpty());
     }
 
     void accessCodeOfEachMode_data() {
@@ -130,7 +122,7 @@ private slots:
         dialog.accept();
         QCOMPARE(dialog.isVisible(), !opens);  // a wrong code leaves it open for another try
         QCOMPARE(dialog.result(), opens ? int(QDialog::Accepted) : int(QDialog::Rejected));
-        QCOMPARE(messages_,
+        QCOMPARE(messages(),
                  opens ? QStringList() : QStringList{hub_->text("IDS_ConfirmPasswordErr")});
     }
 
@@ -145,7 +137,7 @@ private slots:
         dialog.accept();
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(messages_.size(), 1);
+        QCOMPARE(messages().size(), 1);
     }
 
     void confirmationMustMatchExactly_data() {
@@ -173,7 +165,7 @@ private slots:
         QTest::keyClicks(dialog.edit(), typed);
         dialog.accept();
         QCOMPARE(dialog.isVisible(), !confirmed);
-        QCOMPARE(messages_.size(), confirmed ? 0 : 1);
+        QCOMPARE(messages().size(), confirmed ? 0 : 1);
     }
 
     void cancelIsNoError() {
@@ -182,7 +174,7 @@ private slots:
         QTest::keyClicks(dialog.edit(), QStringLiteral("1"));
         dialog.reject();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(messages().isEmpty());
     }
 
     // --- Connection setting ---
@@ -227,7 +219,7 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(hub_->link(), QStringLiteral("tcp:radio.lan:7001"));
         QCOMPARE(storedLink(), QStringLiteral("tcp:radio.lan:7001"));
-        QVERIFY(messages_.isEmpty());
+        QVERIFY(messages().isEmpty());
     }
 
     void storedSettingThatIsNotALinkReadsAsUsb() {
@@ -253,18 +245,18 @@ private slots:
             dialog.hostEdit()->setText(detail);
         } else {
             dialog.simButton()->setChecked(true);
-            dialog.imageEdit()->setText(dir_.filePath(detail));
+            dialog.imageEdit()->setText(folder_.file(detail));
         }
         dialog.accept();
         QVERIFY(dialog.isVisible());
         QCOMPARE(hub_->link(), QStringLiteral("usb"));
         QCOMPARE(storedLink(), QStringLiteral("usb"));
-        QCOMPARE(messages_.size(), 1);
-        QVERIFY(messages_[0].startsWith(hub_->text("IDS_ERR_CONN_SETTING")));
+        QCOMPARE(messages().size(), 1);
+        QVERIFY(messages()[0].startsWith(hub_->text("IDS_ERR_CONN_SETTING")));
     }
 
     void simLinkKeepsItsRadioForTheRun() {
-        const QString file = dir_.filePath(QStringLiteral("held.data"));
+        const QString file = folder_.file(QStringLiteral("held.data"));
         CodeplugImage image;
         image.setU8(0x3000, 0x42);
         QVERIFY(writeDataFile(file.toStdString(), image));
@@ -284,7 +276,7 @@ private slots:
         auto third = transportForLink(link, &error);
         QVERIFY(dynamic_cast<link::SimTransport*>(third.get())->sharedRadio() != a->sharedRadio());
 
-        QVERIFY(!transportForLink(QStringLiteral("sim:") + dir_.filePath("none.data"), &error));
+        QVERIFY(!transportForLink(QStringLiteral("sim:") + folder_.file("none.data"), &error));
         QVERIFY(!error.isEmpty());
         error.clear();
         QVERIFY(!transportForLink(QStringLiteral("bogus"), &error));

@@ -3,13 +3,11 @@
 // refused password prompts again, and cancelling at any point leaves the
 // document as it was.
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
 #include <functional>
@@ -23,6 +21,7 @@
 #include "app/tree_bar.h"
 #include "document/data_file.h"
 #include "document/regions.h"
+#include "gui_support.h"
 #include "link/password_dlg.h"
 #include "link/rw_dlg.h"
 #include "link/sector_map.h"
@@ -78,12 +77,6 @@ private:
     int holdAt_;
 };
 
-struct Message {
-    QMessageBox::Icon icon;
-    QString title;
-    QString text;
-};
-
 bool sameBlock(const CodeplugImage& a, const CodeplugImage& b, int block) {
     const std::size_t at = static_cast<std::size_t>(block) * kSectorSize;
     const auto x = a.bytes(at, kSectorSize - 1);  // the tag byte aside
@@ -127,10 +120,11 @@ class RwDialogTest : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir dir_;
+    // The shipped setting.txt and English texts.
+    guitest::DataFolder folder_{{}, guitest::readBytes(guitest::sourceData("setting.txt"))};
     std::optional<AppSettings> settings_;
     std::unique_ptr<CDocHub> hub_;
-    std::vector<Message> messages_;
+    guitest::Answers answers_;
     std::shared_ptr<VirtualRadio> radio_;
     CodeplugImage source_;  // what the radio holds
 
@@ -161,30 +155,13 @@ private:
     }
 
 private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY(dir_.isValid());
-        for (const char* name : {"setting.txt", "lang_en.lng"}) {
-            QVERIFY(QFile::copy(QStringLiteral(DMRCPS_SOURCE_DIR "/Data/") + QLatin1String(name),
-                                dir_.filePath(QLatin1String(name))));
-        }
-    }
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
 
     void init() {
-        StartupOptions options;
-        options.programDir = dir_.path().toStdString();
-        options.configHome = dir_.filePath(QStringLiteral("config")).toStdString();
-        options.dataDir = dir_.path().toStdString();
-        std::string error;
-        settings_ = AppSettings::load(options, &error);
-        QVERIFY2(settings_.has_value(), error.c_str());
+        settings_ = folder_.load();
         hub_ = std::make_unique<CDocHub>(*settings_);
-        messages_.clear();
-        hub_->setAsker([this](QWidget*, QMessageBox::Icon icon, const QString& title,
-                              const QString& text, QMessageBox::StandardButtons) {
-            messages_.push_back({icon, title, text});
-            return QMessageBox::Ok;
-        });
+        answers_ = {};
+        answers_.attach(*hub_);
 
         // The radio holds the default codeplug with marks of its own.
         source_ = hub_->doc().image();
@@ -221,7 +198,7 @@ private slots:
         QCOMPARE(dialog.outcome(), status::kReadDone);
         QVERIFY(dialog.imageRead());
         QCOMPARE(replaced.count(), 1);
-        QVERIFY(messages_.empty());
+        QVERIFY(answers_.asked.empty());
         QVERIFY(hub_->doc().imagePresent());
         QVERIFY(hub_->doc().untitled());
         QVERIFY(hub_->doc().image() == expected);
@@ -253,7 +230,7 @@ private slots:
         QCOMPARE(dialog.outcome(), status::kWriteDone);
         QVERIFY(!dialog.imageRead());
         QCOMPARE(replaced.count(), 0);
-        QVERIFY(messages_.empty());
+        QVERIFY(answers_.asked.empty());
         QVERIFY(hub_->doc().image() == doc);  // byte for byte
 
         CodeplugImage sent = doc;
@@ -296,7 +273,7 @@ private slots:
         QCOMPARE(radio_->passwordRefusals(), 1);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(!dialog.imageRead());
-        QVERIFY(messages_.empty());  // cancelling the prompt is no error
+        QVERIFY(answers_.asked.empty());  // cancelling the prompt is no error
         QCOMPARE(replaced.count(), 0);
         QVERIFY(hub_->doc().image() == before);
         QVERIFY(!hub_->doc().imagePresent());
@@ -352,7 +329,7 @@ private slots:
         QCOMPARE(gate->dataReads.load(), 200);
         QVERIFY(!gate->isOpen());
         QCOMPARE(replaced.count(), 0);
-        QVERIFY(messages_.empty());
+        QVERIFY(answers_.asked.empty());
         QVERIFY(hub_->doc().image() == before);
     }
 
@@ -364,11 +341,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 5000);
         QCOMPARE(dialog.result(), CRWDlg::kClosedResult);
         QCOMPARE(dialog.outcome(), status::kPortConn);
-        QCOMPARE(messages_.size(), std::size_t{1});
-        QCOMPARE(messages_[0].icon, QMessageBox::Critical);
-        QCOMPARE(messages_[0].title, hub_->text("IDS_ERROR"));
-        QVERIFY(messages_[0].text.startsWith(hub_->text("IDS_ERR_PORTCONN")));
-        QVERIFY(messages_[0].text.contains(QStringLiteral("no radio on the cable")));
+        QCOMPARE(answers_.asked.size(), std::size_t{1});
+        QCOMPARE(answers_.asked[0].icon, QMessageBox::Critical);
+        QCOMPARE(answers_.asked[0].title, hub_->text("IDS_ERROR"));
+        QVERIFY(answers_.asked[0].text.startsWith(hub_->text("IDS_ERR_PORTCONN")));
+        QVERIFY(answers_.asked[0].text.contains(QStringLiteral("no radio on the cable")));
     }
 
     void failedReadStaysOpenAndStartsAgain() {
@@ -384,7 +361,7 @@ private slots:
         QCOMPARE(dialog.outcome(), status::kReadError);
         QVERIFY(dialog.promptText().startsWith(hub_->text("IDS_ERR_READ")));
         QVERIFY(hub_->doc().image() == before);
-        QVERIFY(messages_.empty());
+        QVERIFY(answers_.asked.empty());
 
         radio_->setFault({});
         dialog.startButton()->click();
@@ -401,8 +378,8 @@ private slots:
         QVERIFY(!dialog.running());
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.startButton()->isEnabled());
-        QCOMPARE(messages_.size(), std::size_t{1});
-        QVERIFY(messages_[0].text.startsWith(hub_->text("IDS_ERR_CONN_SETTING")));
+        QCOMPARE(answers_.asked.size(), std::size_t{1});
+        QVERIFY(answers_.asked[0].text.startsWith(hub_->text("IDS_ERR_CONN_SETTING")));
     }
 
     // The main window's read command with the "sim:FILE" setting: the tree is
@@ -410,7 +387,7 @@ private slots:
     // is clear), the radio information opens and the status pane says DMR.
     // A write to the same virtual radio and a read back bring the change home.
     void mainWindowReadsAndWritesTheVirtualRadio() {
-        const QString file = dir_.filePath(QStringLiteral("radio.data"));
+        const QString file = folder_.file(QStringLiteral("radio.data"));
         QVERIFY(writeDataFile(file.toStdString(), source_));
         hub_->setLink(QStringLiteral("sim:") + file);
         CMainFrame frame(*hub_);
@@ -436,7 +413,7 @@ private slots:
         onNextDialog<CRWDlg>([](CRWDlg* dialog) { dialog->startButton()->click(); });
         frame.action(command::kProgramRead)->trigger();
         QCOMPARE(hub_->doc().image().u8(0x3B000 + 10), std::uint8_t{0x5A});
-        QVERIFY(messages_.empty());
+        QVERIFY(answers_.asked.empty());
     }
 
     // The service commands open only behind their access code; the tools
@@ -457,7 +434,7 @@ private slots:
         QFETCH(bool, opens);
         hub_->replaceImage(hub_->doc().image());
         CMainFrame frame(*hub_);
-        messages_.clear();
+        answers_.asked.clear();
         bool asked = false;
         onNextDialog<CPasswordDlg>([&](CPasswordDlg* dialog) {
             asked = true;
@@ -470,8 +447,8 @@ private slots:
         frame.action(command)->trigger();
         QVERIFY(asked);
         // Either the tool's place holder or the refusal of a wrong code.
-        QCOMPARE(messages_.size(), std::size_t{1});
-        QCOMPARE(messages_[0].text,
+        QCOMPARE(answers_.asked.size(), std::size_t{1});
+        QCOMPARE(answers_.asked[0].text,
                  hub_->text(opens ? "IDS_NOT_AVAILABLE" : "IDS_ConfirmPasswordErr"));
     }
 };
