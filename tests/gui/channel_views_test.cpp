@@ -82,6 +82,8 @@ ChannelRecord channel(CDocHub& hub, std::size_t i) {
 class ChannelViewsTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { guitest::isolateUserSettings(); }
+
     void editingAFrequencyInTheGridReachesTheEditor() {
         DataFolder folder;
         AppSettings settings = folder.load();

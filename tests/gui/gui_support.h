@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +41,16 @@ inline QByteArray readBytes(const QString& path) {
         return {};
     }
     return file.readAll();
+}
+
+// Points the user settings (recent files, connection) of this test program at
+// a folder of its own, so test programs run side by side never share them and
+// never touch the real user's.
+inline void isolateUserSettings() {
+    QStandardPaths::setTestModeEnabled(true);
+    static QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
 }
 
 inline QString sourceData(const char* name) {

@@ -6,7 +6,6 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QtTest>
 #include <optional>
 
@@ -40,7 +39,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { guitest::isolateUserSettings(); }
 
     void init() {
         settings_ = folder_.load();

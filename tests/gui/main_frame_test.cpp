@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -92,7 +91,7 @@ QString settingValue(const DataFolder& folder, const char* key) {
 class MainFrameTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { guitest::isolateUserSettings(); }
     void init() { QSettings(QStringLiteral("dmrcps"), QStringLiteral("dmrcps")).clear(); }
 
     void startsCentredWithStatusPanesAndWelcome() {

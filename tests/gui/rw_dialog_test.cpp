@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QtTest>
 #include <atomic>
 #include <functional>
@@ -155,7 +154,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { guitest::isolateUserSettings(); }
 
     void init() {
         settings_ = folder_.load();
