@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,37 @@ using RecordOffset = std::size_t (*)(std::size_t);
 // old bytes; what becomes of it is the table's business.
 void moveRecordsDown(CodeplugImage& image, RecordOffset offset, std::size_t size, std::size_t first,
                      std::size_t count);
+
+// Appends a record to a counted table (one with count(), setCount() and
+// capacity()): the count grows first, so the new record's defaults (its
+// default name among them) see the table as it will be, then `reset(index)`
+// fills the record. Nothing happens when the table is full.
+template <class Table, class Reset>
+std::optional<std::size_t> appendRecord(const Table& table, Reset&& reset) {
+    const std::size_t n = table.count();
+    if (n >= table.capacity()) {
+        return std::nullopt;
+    }
+    table.setCount(n + 1);
+    reset(n);
+    return n;
+}
+
+// Removes record k of a counted table whose records lie at `offset`: the
+// later records in use move down by one, the count drops by one and the freed
+// last record keeps its old bytes. Nothing happens (false) when k is not in
+// use or is the only record left, since every table keeps at least one.
+template <class Table>
+bool removeRecord(CodeplugImage& image, const Table& table, std::size_t k, RecordOffset offset,
+                  std::size_t size) {
+    const std::size_t n = table.count();
+    if (n <= 1 || k >= n) {
+        return false;
+    }
+    moveRecordsDown(image, offset, size, k, n);
+    table.setCount(n - 1);
+    return true;
+}
 
 // A stored count as the radio reads it: 0 or above `capacity` counts as 1,
 // and the repaired value is written back.

@@ -27,17 +27,6 @@ void CountedTable::checkIndex(std::size_t i) const {
     }
 }
 
-bool removeCountedRecord(const CountedTable& table, std::size_t k, RecordOffset offset,
-                         std::size_t recordSize) {
-    const std::size_t n = table.count();
-    if (n <= 1 || k >= n) {
-        return false;
-    }
-    moveRecordsDown(table.image(), offset, recordSize, k, n);
-    table.setCount(n - 1);
-    return true;
-}
-
 std::vector<std::string> otherNamesInUse(const CountedTable& table, std::size_t self,
                                          RecordOffset offset, std::size_t nameSize) {
     const std::size_t n = table.count();

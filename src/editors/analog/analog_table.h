@@ -38,13 +38,6 @@ private:
     std::size_t capacity_;
 };
 
-// Removes entry k of the table: the later entries in use move down by one
-// record, the count goes down by one, and the freed last record keeps its old
-// bytes. Nothing happens (false) when k is not in use or it is the last entry
-// left, since every table keeps at least one entry.
-bool removeCountedRecord(const CountedTable& table, std::size_t k, RecordOffset offset,
-                         std::size_t recordSize);
-
 // The names of the entries in use other than `self`, as the name fields
 // (`nameSize` bytes at the start of each record) read.
 std::vector<std::string> otherNamesInUse(const CountedTable& table, std::size_t self,

@@ -189,37 +189,27 @@ void resetDtmfSystem(CodeplugImage& image, std::size_t i, LangReader& lang) {
 }
 
 std::optional<std::size_t> addDtmfSystem(CodeplugImage& image, LangReader& lang) {
-    const DtmfSystemTable table(image);
-    const std::size_t n = table.count();
-    if (n >= table.capacity()) {
-        return std::nullopt;
-    }
-    table.setCount(n + 1);
-    resetDtmfSystem(image, n, lang);
-    return n;
+    return appendRecord(DtmfSystemTable(image),
+                        [&](std::size_t i) { resetDtmfSystem(image, i, lang); });
 }
 
 bool removeDtmfSystemRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(DtmfSystemTable(image), k, regions::dtmfSystemOffset,
-                               regions::kDtmfSystemSize);
+    return removeRecord(image, DtmfSystemTable(image), k, regions::dtmfSystemOffset,
+                        regions::kDtmfSystemSize);
 }
 
 std::optional<std::size_t> addPhoneListEntry(CodeplugImage& image, LangReader& lang) {
     const PhoneListTable table(image);
-    const std::size_t n = table.count();
-    if (n >= table.capacity()) {
-        return std::nullopt;
-    }
-    table.setCount(n + 1);
-    const PhoneListRecord r = table.at(n);
-    r.setName({}, lang);
-    r.setNumber("1234");
-    return n;
+    return appendRecord(table, [&](std::size_t i) {
+        const PhoneListRecord r = table.at(i);
+        r.setName({}, lang);
+        r.setNumber("1234");
+    });
 }
 
 bool removePhoneListRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(PhoneListTable(image), k, regions::phoneListOffset,
-                               regions::kPhoneListSize);
+    return removeRecord(image, PhoneListTable(image), k, regions::phoneListOffset,
+                        regions::kPhoneListSize);
 }
 
 void buildDtmfDefaults(CodeplugImage& image, const codec::BandLimits&, LangReader& lang) {

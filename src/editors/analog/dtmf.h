@@ -108,7 +108,7 @@ void resetDtmfSystem(CodeplugImage& image, std::size_t i, LangReader& lang);
 
 // Appends a new system and returns its index; nothing when the table is full.
 std::optional<std::size_t> addDtmfSystem(CodeplugImage& image, LangReader& lang);
-// Removes system k (see removeCountedRecord). The systems' dependants are the
+// Removes system k (see removeRecord). The systems' dependants are the
 // caller's to normalise with Deletion{List::DtmfSystems, k}.
 bool removeDtmfSystemRecord(CodeplugImage& image, std::size_t k);
 

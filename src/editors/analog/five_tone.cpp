@@ -635,13 +635,7 @@ void resetUserSystem(const UserSystemRecord& r) {
 // Appends an entry to `table` and resets it with `reset(record)`.
 template <class Table, class Reset>
 std::optional<std::size_t> appendEntry(const Table& table, Reset reset) {
-    const std::size_t n = table.count();
-    if (n >= table.capacity()) {
-        return std::nullopt;
-    }
-    table.setCount(n + 1);
-    reset(table.at(n));
-    return n;
+    return appendRecord(table, [&](std::size_t i) { reset(table.at(i)); });
 }
 
 }  // namespace
@@ -686,43 +680,43 @@ std::optional<std::size_t> addFiveToneStatus(CodeplugImage& image, LangReader& l
 }
 
 bool removeEncoderSequenceRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(EncoderSequenceTable(image), k, regions::encoderSequenceOffset,
-                               regions::kEncoderSequenceSize);
+    return removeRecord(image, EncoderSequenceTable(image), k, regions::encoderSequenceOffset,
+                        regions::kEncoderSequenceSize);
 }
 
 bool removeEncoderTelegramRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(EncoderTelegramTable(image), k, regions::encoderTelegramOffset,
-                               regions::kEncoderTelegramSize);
+    return removeRecord(image, EncoderTelegramTable(image), k, regions::encoderTelegramOffset,
+                        regions::kEncoderTelegramSize);
 }
 
 bool removeDecodeDefinitionRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(DecodeDefinitionTable(image), k, regions::decodeDefinitionOffset,
-                               regions::kDecodeDefinitionSize);
+    return removeRecord(image, DecodeDefinitionTable(image), k, regions::decodeDefinitionOffset,
+                        regions::kDecodeDefinitionSize);
 }
 
 bool removeAutoAcknowledgeRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(AutoAcknowledgeTable(image), k, regions::autoAcknowledgeOffset,
-                               regions::kAutoAcknowledgeSize);
+    return removeRecord(image, AutoAcknowledgeTable(image), k, regions::autoAcknowledgeOffset,
+                        regions::kAutoAcknowledgeSize);
 }
 
 bool removeCodeSystemRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(CodeSystemTable(image), k, regions::codeSystemOffset,
-                               regions::kCodeSystemSize);
+    return removeRecord(image, CodeSystemTable(image), k, regions::codeSystemOffset,
+                        regions::kCodeSystemSize);
 }
 
 bool removeUserSystemRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(UserSystemTable(image), k, regions::userSystemOffset,
-                               regions::kUserSystemSize);
+    return removeRecord(image, UserSystemTable(image), k, regions::userSystemOffset,
+                        regions::kUserSystemSize);
 }
 
 bool removeFiveToneContactRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(FiveToneContactTable(image), k, regions::fiveToneContactOffset,
-                               regions::kFiveToneContactSize);
+    return removeRecord(image, FiveToneContactTable(image), k, regions::fiveToneContactOffset,
+                        regions::kFiveToneContactSize);
 }
 
 bool removeFiveToneStatusRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(FiveToneStatusTable(image), k, regions::fiveToneStatusOffset,
-                               regions::kFiveToneStatusSize);
+    return removeRecord(image, FiveToneStatusTable(image), k, regions::fiveToneStatusOffset,
+                        regions::kFiveToneStatusSize);
 }
 
 // Upkeep.

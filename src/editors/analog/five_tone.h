@@ -272,7 +272,7 @@ std::optional<std::size_t> addUserSystem(CodeplugImage& image);
 std::optional<std::size_t> addFiveToneContact(CodeplugImage& image, LangReader& lang);
 std::optional<std::size_t> addFiveToneStatus(CodeplugImage& image, LangReader& lang);
 
-// Remove entry k (see removeCountedRecord). The caller then normalises the
+// Remove entry k (see removeRecord). The caller then normalises the
 // tables that refer to the list with Deletion{list, k}: code systems ->
 // personalities, encoder sequences, encoder telegrams, decode definitions;
 // encoder sequences -> encoder telegrams; encoder telegrams -> personalities,

@@ -130,19 +130,13 @@ void resetPersonality(CodeplugImage& image, std::size_t i) {
 }
 
 std::optional<std::size_t> addPersonality(CodeplugImage& image) {
-    const PersonalityTable table(image);
-    const std::size_t n = table.count();
-    if (n >= table.capacity()) {
-        return std::nullopt;
-    }
-    table.setCount(n + 1);
-    resetPersonality(image, n);
-    return n;
+    return appendRecord(PersonalityTable(image),
+                        [&](std::size_t i) { resetPersonality(image, i); });
 }
 
 bool removePersonalityRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(PersonalityTable(image), k, regions::personalityOffset,
-                               regions::kPersonalitySize);
+    return removeRecord(image, PersonalityTable(image), k, regions::personalityOffset,
+                        regions::kPersonalitySize);
 }
 
 void normalisePersonalities(CodeplugImage& image, const OptionalDeletion& deletion) {

@@ -296,35 +296,23 @@ void resetTwoToneListEntry(CodeplugImage& image, std::size_t i, LangReader& lang
 }
 
 std::optional<std::size_t> addTwoToneSystem(CodeplugImage& image, LangReader& lang) {
-    const TwoToneSystemTable table(image);
-    const std::size_t n = table.count();
-    if (n >= table.capacity()) {
-        return std::nullopt;
-    }
-    table.setCount(n + 1);
-    resetTwoToneSystem(image, n, lang);
-    return n;
+    return appendRecord(TwoToneSystemTable(image),
+                        [&](std::size_t i) { resetTwoToneSystem(image, i, lang); });
 }
 
 std::optional<std::size_t> addTwoToneListEntry(CodeplugImage& image, LangReader& lang) {
-    const TwoToneListTable table(image);
-    const std::size_t n = table.count();
-    if (n >= table.capacity()) {
-        return std::nullopt;
-    }
-    table.setCount(n + 1);
-    resetTwoToneListEntry(image, n, lang);
-    return n;
+    return appendRecord(TwoToneListTable(image),
+                        [&](std::size_t i) { resetTwoToneListEntry(image, i, lang); });
 }
 
 bool removeTwoToneSystemRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(TwoToneSystemTable(image), k, regions::twoToneSystemOffset,
-                               regions::kTwoToneSystemSize);
+    return removeRecord(image, TwoToneSystemTable(image), k, regions::twoToneSystemOffset,
+                        regions::kTwoToneSystemSize);
 }
 
 bool removeTwoToneListRecord(CodeplugImage& image, std::size_t k) {
-    return removeCountedRecord(TwoToneListTable(image), k, regions::twoToneListOffset,
-                               regions::kTwoToneListSize);
+    return removeRecord(image, TwoToneListTable(image), k, regions::twoToneListOffset,
+                        regions::kTwoToneListSize);
 }
 
 void normaliseTwoToneSystems(CodeplugImage& image, const OptionalDeletion&) {

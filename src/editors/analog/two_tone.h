@@ -137,7 +137,7 @@ void resetTwoToneListEntry(CodeplugImage& image, std::size_t i, LangReader& lang
 // Append a new entry and return its index; nothing when the table is full.
 std::optional<std::size_t> addTwoToneSystem(CodeplugImage& image, LangReader& lang);
 std::optional<std::size_t> addTwoToneListEntry(CodeplugImage& image, LangReader& lang);
-// Remove entry k (see removeCountedRecord). The dependants are the caller's
+// Remove entry k (see removeRecord). The dependants are the caller's
 // to normalise: normaliseTwoTone with Deletion{List::TwoToneSystems, k} and
 // the channels for a system; the one-touch calls for a list entry.
 bool removeTwoToneSystemRecord(CodeplugImage& image, std::size_t k);

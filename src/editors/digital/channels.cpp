@@ -231,14 +231,8 @@ void resetChannelAtULow(CodeplugImage& image, std::size_t index, const codec::Ba
 
 std::optional<std::size_t> appendChannel(CodeplugImage& image, const codec::BandLimits& bands,
                                          LangReader& lang) {
-    const ChannelTable table(image);
-    const std::size_t index = table.count();
-    if (index >= ChannelTable::capacity()) {
-        return std::nullopt;
-    }
-    table.setCount(index + 1);
-    resetChannelAtULow(image, index, bands, lang);
-    return index;
+    return appendRecord(ChannelTable(image),
+                        [&](std::size_t i) { resetChannelAtULow(image, i, bands, lang); });
 }
 
 bool removeChannelRecord(CodeplugImage& image, std::size_t k, const codec::BandLimits& bands,

@@ -157,26 +157,13 @@ void resetDmrEmergency(CodeplugImage& image, std::size_t index, LangReader& lang
 }
 
 std::optional<std::size_t> appendDmrEmergency(CodeplugImage& image, LangReader& lang) {
-    const DmrEmergencyTable table(image);
-    const std::size_t index = table.count();
-    if (index >= DmrEmergencyTable::capacity()) {
-        return std::nullopt;
-    }
-    table.setCount(index + 1);
-    resetDmrEmergency(image, index, lang);
-    return index;
+    return appendRecord(DmrEmergencyTable(image),
+                        [&](std::size_t i) { resetDmrEmergency(image, i, lang); });
 }
 
 bool removeDmrEmergencyRecord(CodeplugImage& image, std::size_t k) {
-    const DmrEmergencyTable table(image);
-    const std::size_t count = table.count();
-    if (count <= 1 || k >= count) {
-        return false;
-    }
-    const std::size_t newCount = count - 1;
-    table.setCount(newCount);
-    moveRecordsDown(image, regions::dmrEmergencyOffset, regions::kDmrEmergencySize, k, count);
-    return true;
+    return removeRecord(image, DmrEmergencyTable(image), k, regions::dmrEmergencyOffset,
+                        regions::kDmrEmergencySize);
 }
 
 void buildDmrEmergencyDefaults(CodeplugImage& image, const codec::BandLimits&, LangReader& lang) {

@@ -68,24 +68,12 @@ void QuickTextTable::setCount(std::size_t n) const {
 
 std::optional<std::size_t> addQuickTextRecord(CodeplugImage& image, LangReader& lang) {
     const QuickTextTable table(image);
-    const std::size_t n = table.count();
-    if (n >= table.capacity()) {
-        return std::nullopt;
-    }
-    table.setCount(n + 1);
-    table.at(n).setText({}, lang);
-    return n;
+    return appendRecord(table, [&](std::size_t i) { table.at(i).setText({}, lang); });
 }
 
 bool removeQuickTextRecord(CodeplugImage& image, std::size_t s) {
-    const QuickTextTable table(image);
-    const std::size_t n = table.count();
-    if (n <= 1 || s >= n) {
-        return false;
-    }
-    table.setCount(n - 1);
-    moveRecordsDown(image, regions::quickTextOffset, regions::kQuickTextSize, s, n);
-    return true;
+    return removeRecord(image, QuickTextTable(image), s, regions::quickTextOffset,
+                        regions::kQuickTextSize);
 }
 
 void buildQuickTextDefaults(CodeplugImage& image, const codec::BandLimits& /*limits*/,

@@ -234,26 +234,13 @@ void resetScanList(CodeplugImage& image, std::size_t index, LangReader& lang) {
 }
 
 std::optional<std::size_t> appendScanList(CodeplugImage& image, LangReader& lang) {
-    const ScanListTable table(image);
-    const std::size_t index = table.count();
-    if (index >= ScanListTable::capacity()) {
-        return std::nullopt;
-    }
-    table.setCount(index + 1);
-    resetScanList(image, index, lang);
-    return index;
+    return appendRecord(ScanListTable(image),
+                        [&](std::size_t i) { resetScanList(image, i, lang); });
 }
 
 bool removeScanListRecord(CodeplugImage& image, std::size_t k) {
-    const ScanListTable table(image);
-    const std::size_t count = table.count();
-    if (count <= 1 || k >= count) {
-        return false;
-    }
-    const std::size_t newCount = count - 1;
-    table.setCount(newCount);
-    moveRecordsDown(image, regions::scanListOffset, regions::kScanListSize, k, count);
-    return true;
+    return removeRecord(image, ScanListTable(image), k, regions::scanListOffset,
+                        regions::kScanListSize);
 }
 
 void buildScanSettingsDefaults(CodeplugImage& image, const codec::BandLimits&, LangReader&) {

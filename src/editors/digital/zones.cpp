@@ -162,26 +162,11 @@ void resetZone(CodeplugImage& image, std::size_t index, LangReader& lang) {
 }
 
 std::optional<std::size_t> appendZone(CodeplugImage& image, LangReader& lang) {
-    const ZoneTable table(image);
-    const std::size_t index = table.count();
-    if (index >= ZoneTable::capacity()) {
-        return std::nullopt;
-    }
-    table.setCount(index + 1);
-    resetZone(image, index, lang);
-    return index;
+    return appendRecord(ZoneTable(image), [&](std::size_t i) { resetZone(image, i, lang); });
 }
 
 bool removeZoneRecord(CodeplugImage& image, std::size_t k) {
-    const ZoneTable table(image);
-    const std::size_t count = table.count();
-    if (count <= 1 || k >= count) {
-        return false;
-    }
-    const std::size_t newCount = count - 1;
-    table.setCount(newCount);
-    moveRecordsDown(image, regions::zoneOffset, regions::kZoneSize, k, count);
-    return true;
+    return removeRecord(image, ZoneTable(image), k, regions::zoneOffset, regions::kZoneSize);
 }
 
 void buildZoneDefaults(CodeplugImage& image, const codec::BandLimits&, LangReader& lang) {

@@ -159,24 +159,11 @@ void GpsTable::setCount(unsigned count) const {
 
 bool addGpsRecord(CodeplugImage& image, LangReader& lang) {
     const GpsTable table(image);
-    const unsigned count = table.count();
-    if (count >= GpsTable::capacity()) {
-        return false;
-    }
-    table.at(count).reset(lang);
-    table.setCount(count + 1);
-    return true;
+    return appendRecord(table, [&](std::size_t i) { table.at(i).reset(lang); }).has_value();
 }
 
 bool removeGpsRecord(CodeplugImage& image, std::size_t k) {
-    const GpsTable table(image);
-    const unsigned count = table.count();
-    if (count <= 1 || k >= count) {
-        return false;
-    }
-    moveRecordsDown(image, regions::gpsOffset, regions::kGpsSize, k, count);
-    table.setCount(count - 1);
-    return true;
+    return removeRecord(image, GpsTable(image), k, regions::gpsOffset, regions::kGpsSize);
 }
 
 void buildGpsDefaults(CodeplugImage& image, const codec::BandLimits& /*limits*/, LangReader& lang) {
