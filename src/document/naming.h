@@ -27,4 +27,19 @@ std::string nameCandidate(std::string_view base, NameForm form, std::size_t n);
 std::string defaultName(std::string_view base, NameForm form, std::size_t maxNumber,
                         const std::vector<std::string>& taken, std::size_t fieldSize);
 
+// The names of the entries in use of a counted table (one with count() and
+// at(i).name()) other than entry `self`: what a default name must avoid.
+template <class Table>
+std::vector<std::string> otherNamesInUse(const Table& table, std::size_t self) {
+    const std::size_t n = table.count();
+    std::vector<std::string> names;
+    names.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i != self) {
+            names.push_back(table.at(i).name());
+        }
+    }
+    return names;
+}
+
 }  // namespace dmrcps

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "document/codecs.h"
 #include "document/record.h"
 
 namespace dmrcps {
@@ -25,20 +24,6 @@ void CountedTable::checkIndex(std::size_t i) const {
     if (i >= capacity_) {
         throw std::out_of_range("record " + std::to_string(i) + " beyond the table");
     }
-}
-
-std::vector<std::string> otherNamesInUse(const CountedTable& table, std::size_t self,
-                                         RecordOffset offset, std::size_t nameSize) {
-    const std::size_t n = table.count();
-    std::vector<std::string> names;
-    names.reserve(n);
-    const CodeplugImage& image = table.image();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i != self) {
-            names.push_back(codec::textLoad(image.bytes(offset(i), nameSize)));
-        }
-    }
-    return names;
 }
 
 std::uint32_t adjustIndexReference(std::uint32_t r, List list, const OptionalDeletion& deletion) {

@@ -38,11 +38,6 @@ private:
     std::size_t capacity_;
 };
 
-// The names of the entries in use other than `self`, as the name fields
-// (`nameSize` bytes at the start of each record) read.
-std::vector<std::string> otherNamesInUse(const CountedTable& table, std::size_t self,
-                                         RecordOffset offset, std::size_t nameSize);
-
 // A 0-based reference `r` to `list` after the deletion: the deleted entry's
 // reference becomes 0, references above it move down by one, others stay.
 std::uint32_t adjustIndexReference(std::uint32_t r, List list, const OptionalDeletion& deletion);

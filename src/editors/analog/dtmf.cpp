@@ -51,8 +51,7 @@ void DtmfSystemRecord::setName(std::string_view value, LangReader& lang) const {
     const DtmfSystemTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kSystemNameKey), NameForm::Spaced, table.capacity(),
-                        otherNamesInUse(table, index_, regions::dtmfSystemOffset, kNameSize),
-                        kNameSize));
+                        otherNamesInUse(table, index_), kNameSize));
 }
 
 unsigned DtmfSystemRecord::digitDuration() const {
@@ -158,8 +157,7 @@ void PhoneListRecord::setName(std::string_view value, LangReader& lang) const {
     const PhoneListTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kPhoneNameKey), NameForm::Spaced, kPhoneNameNumbers,
-                        otherNamesInUse(table, index_, regions::phoneListOffset, kNameSize),
-                        kNameSize));
+                        otherNamesInUse(table, index_), kNameSize));
 }
 
 std::string PhoneListRecord::number() const {

@@ -519,8 +519,7 @@ void FiveToneContactRecord::setName(std::string_view value, LangReader& lang) co
     const FiveToneContactTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kContactNameKey), NameForm::Spaced, table.capacity(),
-                        otherNamesInUse(table, index_, regions::fiveToneContactOffset, kNameSize),
-                        kNameSize));
+                        otherNamesInUse(table, index_), kNameSize));
 }
 
 std::string FiveToneContactRecord::code() const {
@@ -554,8 +553,7 @@ void FiveToneStatusRecord::setName(std::string_view value, LangReader& lang) con
     const FiveToneStatusTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kStatusNameKey), NameForm::Spaced, table.capacity(),
-                        otherNamesInUse(table, index_, regions::fiveToneStatusOffset, kNameSize),
-                        kNameSize));
+                        otherNamesInUse(table, index_), kNameSize));
 }
 
 std::string FiveToneStatusRecord::statusCode() const {

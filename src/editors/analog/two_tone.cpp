@@ -74,8 +74,7 @@ void TwoToneSystemRecord::setName(std::string_view value, LangReader& lang) cons
     const TwoToneSystemTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kSystemNameKey), NameForm::Spaced, table.capacity(),
-                        otherNamesInUse(table, index_, regions::twoToneSystemOffset, kNameSize),
-                        kNameSize));
+                        otherNamesInUse(table, index_), kNameSize));
 }
 
 unsigned TwoToneSystemRecord::preCarrierTime() const {
@@ -219,8 +218,7 @@ void TwoToneListRecord::setName(std::string_view value, LangReader& lang) const 
     const TwoToneListTable table(image());
     setText(0, kNameSize,
             defaultName(langText(lang, kListNameKey), NameForm::Spaced, table.capacity(),
-                        otherNamesInUse(table, index_, regions::twoToneListOffset, kNameSize),
-                        kNameSize));
+                        otherNamesInUse(table, index_), kNameSize));
 }
 
 unsigned TwoToneListRecord::encodeFormat() const {

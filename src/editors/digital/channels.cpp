@@ -105,14 +105,7 @@ void ChannelRecord::setName(std::string_view text, LangReader& lang) const {
         return;
     }
     const ChannelTable table(image());
-    const std::size_t count = table.count();
-    std::vector<std::string> taken;
-    taken.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i != index_) {
-            taken.push_back(table.at(i).name());
-        }
-    }
+    const std::vector<std::string> taken = otherNamesInUse(table, index_);
     const std::string base = langText(lang, "IDS_DCH_ALIAS");
     codec::textStore(
         defaultName(base, NameForm::SpacedBelow1000, ChannelTable::capacity(), taken, field.size()),

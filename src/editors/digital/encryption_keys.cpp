@@ -38,16 +38,9 @@ void EncryptionKeyRecord::setName(std::string_view text, LangReader& lang) const
         return;
     }
     const EncryptionKeyTable table(image());
-    const std::size_t inUse = table.count();
-    std::vector<std::string> taken;
-    for (std::size_t i = 0; i < inUse; ++i) {
-        if (i != index_) {
-            taken.push_back(table.at(i).name());
-        }
-    }
     setText(kNameAt, kEncryptionKeyNameSize,
-            defaultName(langText(lang, "IDS_ENCRYPTKEY"), NameForm::Spaced, inUse, taken,
-                        kEncryptionKeyNameSize));
+            defaultName(langText(lang, "IDS_ENCRYPTKEY"), NameForm::Spaced, table.count(),
+                        otherNamesInUse(table, index_), kEncryptionKeyNameSize));
 }
 
 std::uint8_t EncryptionKeyRecord::keyType() const {

@@ -141,13 +141,7 @@ void ScanListRecord::setName(std::string_view name, LangReader& lang) const {
         return;
     }
     const ScanListTable table(image());
-    const std::size_t count = table.count();
-    std::vector<std::string> taken;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i != index_) {
-            taken.push_back(table.at(i).name());
-        }
-    }
+    const std::vector<std::string> taken = otherNamesInUse(table, index_);
     setText(0, kNameSize,
             defaultName(langText(lang, "IDS_SCANLIST"), NameForm::Joined, ScanListTable::capacity(),
                         taken, kNameSize));

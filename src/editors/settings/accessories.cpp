@@ -88,13 +88,7 @@ void GpsRecord::setName(std::string_view v, LangReader& lang) const {
         return;
     }
     const GpsTable table(image());
-    const unsigned count = table.count();
-    std::vector<std::string> taken;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i != index_) {
-            taken.push_back(table.at(i).name());
-        }
-    }
+    const std::vector<std::string> taken = otherNamesInUse(table, index_);
     setText(kGpsName, kGpsNameSize,
             defaultName(langText(lang, "IDS_GPS"), NameForm::Spaced, regions::kGpsCapacity, taken,
                         kGpsNameSize));
