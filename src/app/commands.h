@@ -12,6 +12,8 @@ inline constexpr int kFileOpen = 57601;
 inline constexpr int kFileSave = 57603;
 inline constexpr int kFileSaveAs = 57604;
 inline constexpr int kFilePrint = 57607;
+inline constexpr int kEditUndo = 57643;
+inline constexpr int kEditRedo = 57644;
 inline constexpr int kWindowCascade = 57650;
 inline constexpr int kWindowTile = 57651;
 inline constexpr int kAppAbout = 57664;
@@ -43,6 +45,8 @@ inline constexpr std::array kMenuTexts{
     MenuText{kFileSaveAs, "MENU_FILE_SAVE_AS"},
     MenuText{kFilePrint, "MENU_FILE_PRINT"},
     MenuText{kAppExit, "MENU_APP_EXIT"},
+    MenuText{kEditUndo, "MENU_EDIT_UNDO"},
+    MenuText{kEditRedo, "MENU_EDIT_REDO"},
     MenuText{kProgramRead, "MENU_PROGRAM_READ"},
     MenuText{kProgramWrite, "MENU_PROGRAM_WRITE"},
     MenuText{kEmbedded, "MENU_PROGRAM_Embedded"},
@@ -61,8 +65,8 @@ inline constexpr std::array kMenuTexts{
 };
 
 // The top-level menus, left to right.
-inline constexpr std::array kTopMenuKeys{"MENU_FILE", "MENU_PROGRAM", "MENU_VIEW", "MENU_WINDOW",
-                                         "MENU_HELP"};
+inline constexpr std::array kTopMenuKeys{"MENU_FILE", "MENU_EDIT",   "MENU_PROGRAM",
+                                         "MENU_VIEW", "MENU_WINDOW", "MENU_HELP"};
 
 // The toolbar, left to right; 0 is a separator.
 inline constexpr std::array kToolBar{kFileOpen, kFileSave,  0, kProgramRead, kProgramWrite,

@@ -1,5 +1,7 @@
 #include "app/doc_hub.h"
 
+#include <utility>
+
 #include "app/frame_model.h"
 #include "app/language.h"
 
@@ -7,6 +9,7 @@ namespace dmrcps {
 
 CDocHub::CDocHub(AppSettings& settings, QObject* parent) : QObject(parent), settings_(settings) {
     doc_.newDocument(settings_.settings(), settings_.lang(), today_());
+    history_.reset(doc_.content());
 }
 
 QString CDocHub::text(const char* key) {
@@ -33,12 +36,14 @@ void CDocHub::newDocument() {
     // A new image has no file: Save asks for a name instead of writing over
     // the file that was open before.
     doc_.setUntitled(true);
+    restartHistory();
     emit imageReplaced();
 }
 
 FileResult CDocHub::open(const std::filesystem::path& path) {
     FileResult result = doc_.load(path);
     if (result) {
+        restartHistory();
         emit imageReplaced();
     }
     return result;
@@ -49,16 +54,54 @@ void CDocHub::replaceImage(const CodeplugImage& image) {
     doc_.setImagePresent(true);
     doc_.setUntitled(true);
     doc_.normalise();
+    restartHistory();
     emit imageReplaced();
 }
 
 FileResult CDocHub::save(const std::filesystem::path& path) {
     FileResult result = doc_.save(path, today_());
     if (result) {
+        // The stamped date rides along with the image; it is no edit to undo.
+        history_.absorb(doc_.content());
         settings_.setLastDataDir(doc_.path().parent_path());
         emit tableChanged(static_cast<int>(ViewKind::Information));
     }
     return result;
+}
+
+void CDocHub::edited(const std::vector<ViewKind>& refresh) {
+    if (history_.record(doc_.content())) {
+        emit historyChanged();
+    }
+    for (const ViewKind kind : refresh) {
+        emit tableChanged(static_cast<int>(kind));
+    }
+}
+
+bool CDocHub::undo() {
+    return stepHistory(&EditHistory::undo);
+}
+
+bool CDocHub::redo() {
+    return stepHistory(&EditHistory::redo);
+}
+
+bool CDocHub::stepHistory(bool (EditHistory::*step)(DocContent&)) {
+    DocContent content = doc_.content();
+    const bool stepped = (history_.*step)(content);
+    // Even a step that was not taken may have closed an open change.
+    emit historyChanged();
+    if (!stepped) {
+        return false;
+    }
+    doc_.setContent(std::move(content));
+    emit imageReplaced();
+    return true;
+}
+
+void CDocHub::restartHistory() {
+    history_.reset(doc_.content());
+    emit historyChanged();
 }
 
 void CDocHub::selectChannel(int index, QObject* sender) {

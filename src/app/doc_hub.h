@@ -6,9 +6,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "app/app_settings.h"
 #include "document/cdmr_doc.h"
+#include "document/edit_history.h"
 #include "document/view_kind.h"
 
 namespace dmrcps {
@@ -61,8 +63,19 @@ public:
     // Opens or activates the editor window of a view kind.
     void requestView(ViewKind kind) { emit viewRequested(static_cast<int>(kind)); }
 
-    // A view changed a table that others show.
+    // A view stored a user change: it becomes one undo step, and the views
+    // of `refresh` (the other windows that show what changed) reload.
+    void edited(const std::vector<ViewKind>& refresh = {});
+    // A table changed that the views of `viewKind` (or kAllViews) show.
     void notifyTableChanged(int viewKind) { emit tableChanged(viewKind); }
+
+    // Undo and redo of the user's edits since the image was made, opened or
+    // read. Each replaces the image as a whole (imageReplaced). False when
+    // there is nothing to undo or redo.
+    bool undo();
+    bool redo();
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
 
     // Turns the channel list and the channel editor to channel `index`
     // (1024 and 1025 are the VFOs); `sender` is the view that asked, which
@@ -97,6 +110,8 @@ signals:
     void languageChanged();
     // The factory dialog granted or withdrew permissions.
     void factoryPermissionsChanged();
+    // What undo and redo can do changed.
+    void historyChanged();
     // select_channel: see selectChannel().
     void channelSelected(int index, QObject* sender);
     // A view asks for the editor window of `viewKind` to be opened or
@@ -105,7 +120,11 @@ signals:
 
 private:
     AppSettings& settings_;
+    void restartHistory();
+    bool stepHistory(bool (EditHistory::*step)(DocContent&));
+
     CDMRDoc doc_;
+    EditHistory history_;
     QString link_ = QStringLiteral("usb");
     bool serialPermission_ = false;
     bool macPermission_ = false;

@@ -91,6 +91,7 @@ CMainFrame::CMainFrame(CDocHub& hub, ViewRegistry registry, QWidget* parent)
 
     connect(&hub_, &CDocHub::imageReplaced, this, &CMainFrame::onImageReplaced);
     connect(&hub_, &CDocHub::languageChanged, this, &CMainFrame::applyLanguage);
+    connect(&hub_, &CDocHub::historyChanged, this, &CMainFrame::updateActions);
     connect(&hub_, &CDocHub::viewRequested, this,
             [this](int kind) { openView(static_cast<ViewKind>(kind)); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { updateActions(); });
@@ -158,6 +159,13 @@ void CMainFrame::createActions() {
         close();
     })->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
     makeAction(
+        kEditUndo, "&Undo", [this] { hub_.undo(); }, QKeySequence(Qt::CTRL | Qt::Key_Z))
+        ->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
+    QAction* redo = makeAction(kEditRedo, "&Redo", [this] { hub_.redo(); });
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    redo->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+    makeAction(
         kProgramRead, "&Read from radio", [this] { onProgramRead(); },
         QKeySequence(Qt::CTRL | Qt::Key_R))
         ->setIcon(icon("read"));
@@ -214,6 +222,10 @@ void CMainFrame::createMenus() {
     file->addSeparator();
     file->addAction(action(kAppExit));
 
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(action(kEditUndo));
+    edit->addAction(action(kEditRedo));
+
     QMenu* program = menuBar()->addMenu(QStringLiteral("&Program"));
     program->addAction(action(kProgramRead));
     program->addAction(action(kProgramWrite));
@@ -239,7 +251,7 @@ void CMainFrame::createMenus() {
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(action(kAppAbout));
 
-    menus_ = {file, program, view, windowMenu_, help};
+    menus_ = {file, edit, program, view, windowMenu_, help};
 }
 
 void CMainFrame::refreshWindowMenu() {
@@ -319,6 +331,8 @@ void CMainFrame::updateActions() {
         action(command)->setEnabled(present);
     }
     action(kFilePrint)->setEnabled(mdi_->activeSubWindow() != nullptr);
+    action(kEditUndo)->setEnabled(present && hub_.canUndo());
+    action(kEditRedo)->setEnabled(present && hub_.canRedo());
 }
 
 void CMainFrame::updateTitle() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "app/commands.h"
 #include "app/view_registry.h"
 #include "document/view_kind.h"
 
@@ -116,7 +117,7 @@ private:
     QLabel* kt_ = nullptr;
     QLabel* clock_ = nullptr;
     std::map<int, QAction*> actions_;
-    std::array<QMenu*, 5> menus_{};
+    std::array<QMenu*, command::kTopMenuKeys.size()> menus_{};
     QMenu* windowMenu_ = nullptr;
     std::array<QAction*, 4> recentActions_{};
     QAction* recentSeparator_ = nullptr;

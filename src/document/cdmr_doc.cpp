@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "app/settings_file.h"
 #include "document/default_codeplug.h"
@@ -181,6 +182,13 @@ std::chrono::year_month_day localToday() {
     return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
                                        std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
                                        std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
+}
+
+void CDMRDoc::setContent(DocContent content) {
+    image_ = std::move(content.image);
+    modelU_ = content.modelU;
+    modelV_ = content.modelV;
+    limits_ = content.limits;
 }
 
 void stampSaveDate(CodeplugImage& image, std::chrono::year_month_day date) {

@@ -13,6 +13,17 @@ namespace dmrcps {
 class LangReader;
 class SettingsFile;
 
+// What the user's edits can change: the image, and the chosen models with
+// their band limits. An undo step takes all of it back at once.
+struct DocContent {
+    CodeplugImage image;
+    int modelU = 0;
+    int modelV = 0;
+    codec::BandLimits limits;
+
+    friend bool operator==(const DocContent&, const DocContent&) = default;
+};
+
 // The one open codeplug: the image and what goes with it but is not stored
 // in it (the chosen models and the band limits), its file and its flags.
 class CDMRDoc {
@@ -64,6 +75,9 @@ public:
     // Saving: ".data" appended when missing, `today` stamped at 0x5010 and
     // the image written safely. On success the path is remembered.
     FileResult save(const std::filesystem::path& path, std::chrono::year_month_day today);
+
+    DocContent content() const { return {image_, modelU_, modelV_, limits_}; }
+    void setContent(DocContent content);
 
 private:
     CodeplugImage image_;

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -259,6 +260,56 @@ private slots:
         }
         QVERIFY(!list.deleteButton()->isEnabled());
         QCOMPARE(zoneMembers(hub), (std::vector<unsigned>{1}));
+    }
+
+    void deletingIsUndoneAndRedoneFromTheEditMenu() {
+        DataFolder folder;
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        makeChannels(hub, 10, {5, 7, 10});
+        hub.replaceImage(hub.doc().image());  // where the history starts
+        const CodeplugImage before = hub.doc().image();
+        CMainFrame frame(hub);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        auto* list = qobject_cast<CDchView*>(frame.openView(ViewKind::ChannelList)->widget());
+        QVERIFY(list != nullptr);
+        QAction* undo = frame.action(command::kEditUndo);
+        QAction* redo = frame.action(command::kEditRedo);
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+
+        list->table()->selectRow(4);
+        QTest::mouseClick(list->deleteButton(), Qt::LeftButton);
+        const CodeplugImage deleted = hub.doc().image();
+        QCOMPARE(zoneMembers(hub), (std::vector<unsigned>{6, 9}));
+        QVERIFY(undo->isEnabled());
+
+        // Ctrl+Z: the channel, its name and the zone members come back.
+        list->table()->setFocus();
+        QTest::keyClick(&frame, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(hub.doc().image() == before);
+        QCOMPARE(zoneMembers(hub), (std::vector<unsigned>{5, 7, 10}));
+        QCOMPARE(list->gridModel()->rowCount(), 10);
+        QCOMPARE(list->gridModel()->index(4, L::kName).data().toString(), QStringLiteral("N5"));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(redo->isEnabled());
+
+        QTest::keyClick(&frame, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(hub.doc().image() == deleted);
+        QCOMPARE(list->gridModel()->index(4, L::kName).data().toString(), QStringLiteral("N6"));
+
+        // A new edit after an undo leaves nothing to redo.
+        undo->trigger();
+        QTest::mouseClick(list->addButton(), Qt::LeftButton);
+        QCOMPARE(ChannelTable(hub.doc().image()).count(), std::size_t{11});
+        QVERIFY(!redo->isEnabled());
+        QVERIFY(undo->isEnabled());
+
+        // A new image starts a history of its own.
+        hub.newDocument();
+        QVERIFY(!undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
     }
 
     void pageControls() {

@@ -83,6 +83,16 @@ private slots:
         answers.asked.clear();
         emit view.rangeB()->activated(1);
         QVERIFY(answers.asked.empty());
+
+        // Undo takes the model, its band limits and the band fields back.
+        QVERIFY(hub.undo());
+        QCOMPARE(hub.doc().modelIndexV(), 0);
+        QCOMPARE(hub.doc().bandLimits().vLow, 13600000);
+        QCOMPARE(codec::freqLoadText(hub.doc().image().bytes(regions::kBandVHigh, 4)),
+                 std::string("174.00000"));
+        QCOMPARE(view.rangeB()->currentIndex(), 0);
+        QVERIFY(hub.redo());
+        QCOMPARE(view.rangeB()->currentIndex(), 1);
     }
 
     void theFactoryPermissionOpensTheSerialNumber() {

@@ -287,9 +287,7 @@ void CDchEditView::apply(const ChangeResult& result) {
         return;
     }
     reload();
-    for (const ViewKind kind : result.refresh) {
-        hub_.notifyTableChanged(static_cast<int>(kind));
-    }
+    hub_.edited(result.refresh);
     hub_.selectChannel(static_cast<int>(model_.index()), this);
 }
 

@@ -388,9 +388,7 @@ void CDchView::apply(const ChangeResult& result) {
         return;
     }
     updateControls();
-    for (const ViewKind kind : result.refresh) {
-        hub_.notifyTableChanged(static_cast<int>(kind));
-    }
+    hub_.edited(result.refresh);
     hub_.selectChannel(static_cast<int>(model_.selected()), this);
 }
 

@@ -120,6 +120,7 @@ void CInformationView::onModelChosen() {
         return;
     }
     model_.changeModel(u, v);
+    hub_.edited();
     hub_.notifyTableChanged(CDocHub::kAllViews);
 }
 
@@ -132,7 +133,7 @@ void CInformationView::onSerialEdited() {
         return;
     }
     model_.setSerialNumber(radio);
-    hub_.notifyTableChanged(static_cast<int>(ViewKind::Information));
+    hub_.edited({ViewKind::Information});
 }
 
 }  // namespace dmrcps
