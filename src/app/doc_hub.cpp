@@ -36,15 +36,13 @@ void CDocHub::newDocument() {
     // A new image has no file: Save asks for a name instead of writing over
     // the file that was open before.
     doc_.setUntitled(true);
-    restartHistory();
-    emit imageReplaced();
+    replaced();
 }
 
 FileResult CDocHub::open(const std::filesystem::path& path) {
     FileResult result = doc_.load(path);
     if (result) {
-        restartHistory();
-        emit imageReplaced();
+        replaced();
     }
     return result;
 }
@@ -54,8 +52,7 @@ void CDocHub::replaceImage(const CodeplugImage& image) {
     doc_.setImagePresent(true);
     doc_.setUntitled(true);
     doc_.normalise();
-    restartHistory();
-    emit imageReplaced();
+    replaced();
 }
 
 FileResult CDocHub::save(const std::filesystem::path& path) {
@@ -89,17 +86,21 @@ bool CDocHub::redo() {
 bool CDocHub::stepHistory(bool (EditHistory::*step)(DocContent&)) {
     DocContent content = doc_.content();
     const bool stepped = (history_.*step)(content);
+    if (stepped) {
+        doc_.setContent(std::move(content));
+        emit imageReplaced();
+        // What the windows corrected as they reloaded belongs to the step.
+        history_.absorb(doc_.content());
+    }
     // Even a step that was not taken may have closed an open change.
     emit historyChanged();
-    if (!stepped) {
-        return false;
-    }
-    doc_.setContent(std::move(content));
-    emit imageReplaced();
-    return true;
+    return stepped;
 }
 
-void CDocHub::restartHistory() {
+void CDocHub::replaced() {
+    emit imageReplaced();
+    // What the windows corrected as they reloaded is part of the starting
+    // point, not an edit of the user's.
     history_.reset(doc_.content());
     emit historyChanged();
 }

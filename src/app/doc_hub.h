@@ -120,7 +120,8 @@ signals:
 
 private:
     AppSettings& settings_;
-    void restartHistory();
+    // Emits imageReplaced and starts the edit history from the new image.
+    void replaced();
     bool stepHistory(bool (EditHistory::*step)(DocContent&));
 
     CDMRDoc doc_;
