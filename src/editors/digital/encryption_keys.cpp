@@ -47,7 +47,7 @@ std::uint8_t EncryptionKeyRecord::keyType() const {
     return u8(kKeyTypeAt);
 }
 void EncryptionKeyRecord::setKeyType(std::uint8_t type) const {
-    setU8(kKeyTypeAt, type);
+    setU8(kKeyTypeAt, std::clamp<std::uint8_t>(type, 1, 2));
 }
 
 std::size_t EncryptionKeyRecord::keyLength() const {

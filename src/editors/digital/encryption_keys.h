@@ -38,7 +38,7 @@ public:
     // in use bears.
     void setName(std::string_view text, LangReader& lang) const;
 
-    // 1-based entry of the key type list (1 or 2).
+    // 1-based entry of the key type list (1 or 2; the setter clamps).
     std::uint8_t keyType() const;
     void setKeyType(std::uint8_t type) const;
 

@@ -30,6 +30,10 @@ TEST_F(EncryptionKeysTest, RecordsAndFieldsLieWhereTheRadioReadsThem) {
     EXPECT_EQ(key.keyLength(), 14U);
     key.setKeyType(1);
     EXPECT_EQ(key.keyLength(), 8U);
+    key.setKeyType(0);
+    EXPECT_EQ(key.keyType(), 1);
+    key.setKeyType(9);
+    EXPECT_EQ(key.keyType(), 2);
 }
 
 TEST_F(EncryptionKeysTest, KeysInUseRunFromRecordZeroToTheFirstFreeOne) {
