@@ -51,31 +51,16 @@ void trim(const char*& begin, const char*& end) {
     }
 }
 
-// Lead byte of a double-byte character in the radio's (and the language
-// files') code page.
-bool isLeadByte(unsigned char c) {
-    return c >= 0x81 && c <= 0xFE;
-}
-
 unsigned char foldAscii(unsigned char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 
-// Case-insensitive for ASCII letters; a double-byte character compares
-// exactly, as its second byte may well be an ASCII letter.
+// Case-insensitive for ASCII letters; the bytes of other characters (UTF-8,
+// all above 0x7F) compare exactly.
 bool namesEqual(const char* a, const char* b, std::size_t n) {
-    std::size_t i = 0;
-    while (i < n) {
-        const auto x = static_cast<unsigned char>(a[i]);
-        const auto y = static_cast<unsigned char>(b[i]);
-        if (isLeadByte(x) || isLeadByte(y)) {
-            if (x != y || (i + 1 < n && a[i + 1] != b[i + 1])) {
-                return false;
-            }
-            i += 2;
-        } else if (x == y || foldAscii(x) == foldAscii(y)) {
-            ++i;
-        } else {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (foldAscii(static_cast<unsigned char>(a[i])) !=
+            foldAscii(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }

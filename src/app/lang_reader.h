@@ -8,9 +8,9 @@ namespace dmrcps {
 
 // Read-only reader of a language file, served from a memory-mapped copy.
 //
-// The file is 8-bit text: "[section]" headers, "key = value" entries, lines
+// The file is UTF-8 text: "[section]" headers, "key = value" entries, lines
 // starting with '#' or ';' ignored. Sections and keys match without regard to
-// case (ASCII letters fold; double-byte characters compare exactly). The
+// case (ASCII letters fold; other characters compare exactly). The
 // reader remembers the section header it found last, so a run of lookups in
 // one section starts there; a search wraps to the start of the file.
 //

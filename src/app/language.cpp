@@ -27,15 +27,9 @@ std::string langText(LangReader& reader, std::string_view key) {
     std::string text;
     text.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        const auto c = static_cast<unsigned char>(raw[i]);
-        // The second byte of a double-byte character may be a backslash; it
-        // starts no escape.
-        if (c >= 0x81 && c <= 0xFE && i + 1 < raw.size()) {
-            text += raw[i];
-            text += raw[++i];
-            continue;
-        }
-        if (c == '\\' && i + 1 < raw.size() && (raw[i + 1] == 'n' || raw[i + 1] == 't')) {
+        // The files are UTF-8: no byte of a multi-byte character is a
+        // backslash, so an escape may follow any character.
+        if (raw[i] == '\\' && i + 1 < raw.size() && (raw[i + 1] == 'n' || raw[i + 1] == 't')) {
             text += raw[i + 1] == 'n' ? '\n' : '\t';
             ++i;
             continue;

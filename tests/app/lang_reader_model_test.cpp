@@ -116,23 +116,11 @@ private:
         }
         return s.substr(b, e - b);
     }
-    static bool isLead(char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 0x81 && u <= 0xFE;
-    }
     static char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
     static bool namesEqual(const std::string& a, const std::string& b) {
-        for (std::size_t i = 0; i < b.size();) {
-            if (isLead(a[i]) || isLead(b[i])) {
-                if (a[i] != b[i] || (i + 1 < b.size() && a[i + 1] != b[i + 1])) {
-                    return false;
-                }
-                i += 2;
-            } else {
-                if (fold(a[i]) != fold(b[i])) {
-                    return false;
-                }
-                ++i;
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            if (fold(a[i]) != fold(b[i])) {
+                return false;
             }
         }
         return true;

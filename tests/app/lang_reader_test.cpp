@@ -174,34 +174,27 @@ TEST_F(LangReaderTest, KeysInEarlierSectionsAreFoundByWrappingAround) {
     EXPECT_EQ(get("Three", "K"), "3");
 }
 
-TEST_F(LangReaderTest, DoubleByteCharactersCompareExactly) {
-    // 0x81 0x61 and 0x81 0x41 are two different characters whose second
-    // bytes happen to be 'a' and 'A'; folding them as letters would mix them.
+TEST_F(LangReaderTest, OnlyAsciiLettersFoldInNames) {
+    // UTF-8 names: the bytes of "\xC3\xA9" (e-acute) and "\xC3\x89" (E-acute)
+    // compare exactly, while an ASCII letter after a three-byte character
+    // still folds.
     openWith(
-        "[\x81"
-        "a]\nK=small\n"
-        "[\x81"
-        "A]\nK=capital\n"
-        "[\xC4\xE3x]\nK=mixed\n"
-        "[S]\n\xB0"
+        "[\xC3\xA9]\nK=small\n"
+        "[\xC3\x89]\nK=capital\n"
+        "[\xE4\xB8\xADx]\nK=mixed\n"
+        "[S]\n\xE5\xAD\x97"
         "b=key small\n");
-    EXPECT_EQ(get("\x81"
-                  "a",
-                  "K"),
-              "small");
-    EXPECT_EQ(get("\x81"
-                  "A",
-                  "K"),
-              "capital");
-    EXPECT_EQ(get("\xC4\xE3X", "K"), "mixed");  // the ASCII part still folds
-    EXPECT_EQ(get("\xC4\xE4x", "K"), "");
+    EXPECT_EQ(get("\xC3\xA9", "K"), "small");
+    EXPECT_EQ(get("\xC3\x89", "K"), "capital");
+    EXPECT_EQ(get("\xE4\xB8\xADX", "K"), "mixed");
+    EXPECT_EQ(get("\xE4\xB8\xAEx", "K"), "");
     EXPECT_EQ(get("S",
-                  "\xB0"
-                  "b"),
+                  "\xE5\xAD\x97"
+                  "B"),
               "key small");
     EXPECT_EQ(get("S",
-                  "\xB0"
-                  "B"),
+                  "\xE5\xAD\x98"
+                  "b"),
               "");
 }
 

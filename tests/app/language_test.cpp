@@ -21,7 +21,7 @@ protected:
                   "IDS_TWO_LINES=First\\nSecond\n"
                   "IDS_MANY=a\\tb\\nc\\td\\n\n"
                   "IDS_OTHER=keep \\x and \\\\ and end\\\n"
-                  "IDS_GBK=\x95\\n\xC4\xE3\\n\n"
+                  "IDS_UTF8=\xE5\xAD\x97\xE6\xAE\xB5\xE3\x80\x82\\n\xE6\x98\xAF\n"
                   "IDS_EMPTY=\n"
                   "[Resource]\n"
                   "100=About\n"
@@ -48,9 +48,8 @@ TEST_F(LanguageTest, TextsComeFromSectionStringWithEscapesTurnedIntoControls) {
         {"IDS_TWO_LINES", "First\nSecond"},
         {"IDS_MANY", "a\tb\nc\td\n"},
         {"IDS_OTHER", "keep \\x and \\\\ and end\\"},
-        // 0x95 0x5C is one double-byte character; its second byte starts no
-        // escape. The later backslash-n, after a whole character, does.
-        {"IDS_GBK", "\x95\\n\xC4\xE3\n"},
+        // UTF-8: an escape right after a multi-byte character still counts.
+        {"IDS_UTF8", "\xE5\xAD\x97\xE6\xAE\xB5\xE3\x80\x82\n\xE6\x98\xAF"},
         {"IDS_EMPTY", ""},
         {"IDS_MISSING", ""},
         {"100", ""},  // resource keys live in their own section
