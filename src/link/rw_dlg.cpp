@@ -118,6 +118,16 @@ void CRWDlg::poll() {
         return;
     }
     const TransferBlock& block = job_->block();
+    if (cancelling_) {
+        // Whatever the worker reports on its way out is no news to the user.
+        if (block.finished()) {
+            timer_.stop();
+            job_->join();
+            cancelling_ = false;
+            QDialog::reject();
+        }
+        return;
+    }
     const int code = block.status();
     switch (code) {
         case status::kPortConn:
@@ -215,11 +225,22 @@ QString CRWDlg::linkDetail() const {
 }
 
 void CRWDlg::reject() {
-    timer_.stop();
-    if (job_) {
+    if (cancelling_) {
+        return;
+    }
+    if (job_ && running() && !job_->finished()) {
         // Cancel is seen between sectors, blocks and 64-byte pieces, or while
         // the worker waits for a password; the link is closed on its way out.
+        // Until then the timer goes on and closes the window.
         job_->block().requestCancel();
+        cancelling_ = true;
+        start_->setEnabled(false);
+        cancel_->setEnabled(false);
+        prompt_->setText(hub_.text("IDS_CANCELLING"));
+        return;
+    }
+    timer_.stop();
+    if (job_) {
         job_->join();
     }
     QDialog::reject();

@@ -25,7 +25,9 @@ class CDocHub;
 // and leaves the document as it is.
 //
 // The worker owns its image copy and its link for its whole life; closing
-// the dialog while it runs cancels it and waits for it to end.
+// the dialog while it runs cancels it, and the dialog closes once the worker
+// has ended (the window stays responsive meanwhile: a worker in the middle
+// of a radio search may take a few seconds to notice).
 class CRWDlg : public QDialog {
     Q_OBJECT
 public:
@@ -68,9 +70,11 @@ public:
     int progressValue() const;
     QPushButton* startButton() const { return start_; }
     QPushButton* cancelButton() const { return cancel_; }
+    // Cancel was asked while the worker ran; it has not ended yet.
+    bool cancelling() const { return cancelling_; }
 
 public slots:
-    // Cancel: asks the worker to stop, waits for it, closes.
+    // Cancel: asks the worker to stop and closes once it has ended.
     void reject() override;
 
 private:
@@ -93,6 +97,7 @@ private:
     TransportFactory factory_;
     std::function<std::chrono::year_month_day()> today_;
     bool imageRead_ = false;
+    bool cancelling_ = false;
     int outcome_ = link::status::kIdle;
     // Last: destroyed first, so the worker has ended before anything it
     // reports to is gone.

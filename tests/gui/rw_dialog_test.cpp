@@ -3,11 +3,13 @@
 // refused password prompts again, and cancelling at any point leaves the
 // document as it was.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -42,6 +44,24 @@ public:
     std::size_t read(std::span<std::uint8_t>, Millis) override { return 0; }
     bool exhausted() const override { return true; }
     std::string lastError() const override { return "no radio on the cable"; }
+};
+
+// A radio that hears nothing: every read waits out its time limit (up to
+// 1.5 s here) and gets no reply, as a real search of a silent radio does.
+class SilentTransport : public Transport {
+public:
+    bool open() override { return open_ = true; }
+    void close() override { open_ = false; }
+    bool isOpen() const override { return open_; }
+    std::size_t write(std::span<const std::uint8_t> bytes) override { return bytes.size(); }
+    std::size_t read(std::span<std::uint8_t>, Millis wait) override {
+        std::this_thread::sleep_for(std::min<Millis>(wait, Millis{1500}));
+        return 0;
+    }
+    bool exhausted() const override { return false; }
+
+private:
+    std::atomic<bool> open_{false};
 };
 
 // The virtual radio's link, holding back the n-th 64-byte data read until
@@ -298,6 +318,31 @@ private slots:
         QCOMPARE(hub_->doc().image().u8(0x3B000 + 10), std::uint8_t{31});
     }
 
+    void cancelDuringASilentSearchKeepsTheWindowResponsive() {
+        const CodeplugImage before = hub_->doc().image();
+        CRWDlg dialog(*hub_, Direction::Read);
+        dialog.setTransportFactory([](QString*) { return std::make_unique<SilentTransport>(); });
+        dialog.show();
+        dialog.startButton()->click();
+        QTest::qWait(100);  // the worker is inside a read now
+
+        QElapsedTimer clock;
+        clock.start();
+        dialog.cancelButton()->click();
+        QVERIFY2(clock.elapsed() < 500, "Cancel must not wait for the worker");
+        QVERIFY(dialog.isVisible());
+        QVERIFY(dialog.cancelling());
+        QVERIFY(!dialog.cancelButton()->isEnabled());
+        QVERIFY(!dialog.startButton()->isEnabled());
+        QCOMPARE(dialog.promptText(), hub_->text("IDS_CANCELLING"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 15000);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialog.transferBlock()->finished());
+        QVERIFY(answers_.asked.empty());  // what the worker said on its way out is not shown
+        QVERIFY(hub_->doc().image() == before);
+    }
+
     void cancelDuringTheDataPhaseLeavesTheDocument() {
         const CodeplugImage before = hub_->doc().image();
         QSignalSpy replaced(hub_.get(), &CDocHub::imageReplaced);
@@ -319,7 +364,7 @@ private slots:
 
         dialog.cancelButton()->click();
 
-        QVERIFY(dialog.isHidden());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 5000);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         const TransferBlock* block = dialog.transferBlock();
         QVERIFY(block->finished());  // the worker has ended before the dialog closed
