@@ -73,6 +73,10 @@ FileResult readDataFile(const std::filesystem::path& path, CodeplugImage& image)
     if (std::filesystem::is_directory(path, ec)) {
         return failure(FileStatus::ReadFailed, path, systemError(EISDIR));
     }
+    // A pipe or a device would block or never end; a data file is a file.
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return failure(FileStatus::ReadFailed, path, "not a regular file");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return failure(FileStatus::ReadFailed, path, systemError(errno));
@@ -93,9 +97,18 @@ FileResult readDataFile(const std::filesystem::path& path, CodeplugImage& image)
 }
 
 FileResult writeDataFile(const std::filesystem::path& path, const CodeplugImage& image) {
+    // Saving through a symbolic link replaces the file it points to and keeps
+    // the link.
+    std::filesystem::path target = path;
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) {
+        if (std::filesystem::path resolved = std::filesystem::canonical(path, ec); !ec) {
+            target = std::move(resolved);
+        }
+    }
     const std::filesystem::path folder =
-        path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         return failure(FileStatus::WriteFailed, path, systemError(errno));
@@ -103,7 +116,7 @@ FileResult writeDataFile(const std::filesystem::path& path, const CodeplugImage&
     // Keep the permissions of the file being replaced; a new file gets the
     // usual ones rather than mkstemp's private mode.
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     const auto bytes = image.all();
     bool ok =
         ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
@@ -112,7 +125,7 @@ FileResult writeDataFile(const std::filesystem::path& path, const CodeplugImage&
         ok = false;
         err = errno;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
         err = errno;
     }

@@ -1,6 +1,7 @@
 #include "document/cdmr_doc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,14 +193,14 @@ TEST_F(DataFileTest, FailedLoadsLeaveTheDocumentAsItWas) {
     writeFile(dir / "short.data", std::string(kImageSize - 1, '\x11'));
     writeFile(dir / "empty.data", "");
     std::filesystem::create_directory(dir / "folder.data");
+    ASSERT_EQ(mkfifo((dir / "pipe.data").c_str(), 0600), 0);  // would block a plain read
     const struct {
         const char* name;
         FileStatus status;
     } cases[] = {
-        {"short.data", FileStatus::TooShort},
-        {"empty.data", FileStatus::TooShort},
-        {"missing.data", FileStatus::NotFound},
-        {"folder.data", FileStatus::ReadFailed},
+        {"short.data", FileStatus::TooShort},   {"empty.data", FileStatus::TooShort},
+        {"missing.data", FileStatus::NotFound}, {"folder.data", FileStatus::ReadFailed},
+        {"pipe.data", FileStatus::ReadFailed},
     };
     for (const auto& c : cases) {
         CDMRDoc doc;
@@ -269,6 +270,20 @@ TEST_F(DataFileTest, AFailedSaveLeavesTheOldFileByteIdentical) {
         ++entries;
     }
     EXPECT_EQ(entries, 1U) << "a temporary file was left behind";
+}
+
+TEST_F(DataFileTest, SavingThroughALinkReplacesTheFileItPointsTo) {
+    std::filesystem::create_directory(dir / "real");
+    ASSERT_TRUE(writeDataFile(dir / "real" / "radio.data", CodeplugImage{}));
+    std::filesystem::create_symlink("real/radio.data", dir / "link.data");
+    CDMRDoc doc;
+    doc.image() = patterned();
+    ASSERT_TRUE(doc.save(dir / "link.data", kMarch5));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.data"));
+    EXPECT_EQ(doc.path(), dir / "link.data");
+    CodeplugImage saved;
+    ASSERT_TRUE(readDataFile(dir / "real" / "radio.data", saved));
+    EXPECT_EQ(saved, doc.image());
 }
 
 TEST_F(DataFileTest, ASaveThatCannotRenameCleansUpAndKeepsTheTarget) {
