@@ -60,7 +60,8 @@ std::optional<SectorRange> sectorRange(std::uint32_t start, std::uint32_t end) {
 }
 
 void SectorTable::enter(unsigned sector, std::uint8_t tag) {
-    for (unsigned k = range_.first; k < sector; ++k) {
+    // Sector 0 is never used, so its tag hides no later sector's.
+    for (unsigned k = std::max(range_.first, 1u); k < sector; ++k) {
         if (tags_.at(k) == tag) {
             tag = 0;
             break;
