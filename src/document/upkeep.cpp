@@ -47,6 +47,12 @@ bool normaliseKind(CodeplugImage& image, ViewKind kind, const OptionalDeletion& 
         case ViewKind::DmrEmergency:
             normaliseDmrEmergency(image, deletion);
             return true;
+        case ViewKind::Emergency:
+            normaliseAnalogEmergency(image, deletion);
+            return true;
+        case ViewKind::Accessories:
+            normaliseGpsRevertChannels(image, deletion);
+            return true;
         case ViewKind::Scan:
             normaliseScanLists(image, deletion);
             return true;
@@ -89,7 +95,10 @@ DeletionPlan planFor(DeletableList list) {
     using K = ViewKind;
     switch (list) {
         case DeletableList::Channels:
-            return {K::ChannelList, List::Channels, {K::Zone, K::DmrEmergency, K::Scan}};
+            return {
+                K::ChannelList,
+                List::Channels,
+                {K::Zone, K::DmrEmergency, K::Scan, K::ChannelEdit, K::Emergency, K::Accessories}};
         case DeletableList::Zones:
             return {K::Zone, std::nullopt, {}};
         case DeletableList::ScanLists:

@@ -9,8 +9,10 @@
 #include "document/regions.h"
 #include "editors/digital/channels.h"
 #include "editors/digital/contacts.h"
+#include "editors/digital/emergency_systems.h"
 #include "editors/digital/rx_groups.h"
 #include "editors/digital/zones.h"
+#include "editors/settings/accessories.h"
 #include "editors/settings/keys.h"
 #include "test_support.h"
 
@@ -63,15 +65,38 @@ TEST_F(Upkeep, DeletingAChannelRenumbersItsDependants) {
         zone.setMember(ZoneList::A, m - 1, m);
     }
 
+    // Revert channels name channels by number too: channel 2 reverts to
+    // channel 7 and to the deleted channel 5, an analog emergency system and
+    // a GPS entry to channel 5 and 9.
+    channels.at(1).setRrsRevertChannel(7);
+    channels.at(1).setGpsRevertChannel(5);
+    channels.at(8).setGpsRevertChannel(9);  // its own number: the channel in use
+    const AnalogEmergencyTable analog(image);
+    analog.at(0).setRevertChannel(5);
+    analog.at(1).setRevertChannel(9);
+    const GpsTable gps(image);
+    gps.at(0).setRevertChannel(5);
+    addGpsRecord(image, lang);
+    gps.at(1).setRevertChannel(9);
+
     const auto changed = deleteEntry(image, DeletableList::Channels, 4, limits, lang);
-    EXPECT_EQ(changed, (std::vector<ViewKind>{ViewKind::ChannelList, ViewKind::Zone,
-                                              ViewKind::DmrEmergency, ViewKind::Scan}));
+    EXPECT_EQ(changed,
+              (std::vector<ViewKind>{ViewKind::ChannelList, ViewKind::Zone, ViewKind::DmrEmergency,
+                                     ViewKind::Scan, ViewKind::ChannelEdit, ViewKind::Emergency,
+                                     ViewKind::Accessories}));
     EXPECT_EQ(channels.count(), 9U);
     ASSERT_EQ(zone.memberCount(ZoneList::A), 9U);
     const unsigned expected[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     for (std::size_t i = 0; i < 9; ++i) {
         EXPECT_EQ(zone.member(ZoneList::A, i), expected[i]) << i;
     }
+    EXPECT_EQ(channels.at(1).rrsRevertChannel(), 6U);
+    EXPECT_EQ(channels.at(1).gpsRevertChannel(), 0U);
+    EXPECT_EQ(channels.at(7).gpsRevertChannel(), 8U);  // still its own number
+    EXPECT_EQ(analog.at(0).revertChannel(), 1U);       // the first channel offered
+    EXPECT_EQ(analog.at(1).revertChannel(), 8U);
+    EXPECT_EQ(gps.at(0).revertChannel(), 0U);  // the channel in use
+    EXPECT_EQ(gps.at(1).revertChannel(), 8U);
 }
 
 TEST_F(Upkeep, DeletingAContactClearsEveryReferenceToItsSlot) {

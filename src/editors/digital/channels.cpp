@@ -304,6 +304,9 @@ void normaliseChannels(CodeplugImage& image, const OptionalDeletion& deletion) {
         // A deleted personality falls back to the first one, not to none.
         ch.setPersonality(adjustReference(ch.personality(), List::Personalities, deletion, 1));
         ch.setGpsSystem(adjustReference(ch.gpsSystem(), List::Gps, deletion));
+        // Revert channels name channels by number, as zone members do.
+        ch.setRrsRevertChannel(adjustReference(ch.rrsRevertChannel(), List::Channels, deletion));
+        ch.setGpsRevertChannel(adjustReference(ch.gpsRevertChannel(), List::Channels, deletion));
     }
 }
 

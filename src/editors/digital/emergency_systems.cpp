@@ -136,6 +136,20 @@ std::vector<unsigned> analogRevertChannels(CodeplugImage& image) {
     return out;
 }
 
+void normaliseAnalogEmergency(CodeplugImage& image, const OptionalDeletion& deletion) {
+    if (!deletedIndex(deletion, List::Channels)) {
+        return;
+    }
+    const std::vector<unsigned> offered = analogRevertChannels(image);
+    const unsigned fallback = offered.empty() ? 0 : offered.front();
+    const AnalogEmergencyTable table(image);
+    for (std::size_t i = 0; i < AnalogEmergencyTable::capacity(); ++i) {
+        const AnalogEmergencyRecord sys = table.at(i);
+        sys.setRevertChannel(
+            adjustReference(sys.revertChannel(), List::Channels, deletion, fallback));
+    }
+}
+
 void resetDmrEmergency(CodeplugImage& image, std::size_t index, LangReader& lang) {
     const DmrEmergencyRecord sys(image, index);
     sys.setName("", lang);

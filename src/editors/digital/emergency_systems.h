@@ -191,4 +191,9 @@ void buildAnalogEmergencyDefaults(CodeplugImage& image, const codec::BandLimits&
 // automatic emergency call on. Reads the channel count from the image.
 void normaliseDmrEmergency(CodeplugImage& image, const OptionalDeletion& deletion);
 
+// The analog systems' revert channels follow a channel deletion: one that
+// named the deleted channel falls back to the first channel the list offers
+// (0 when none is left).
+void normaliseAnalogEmergency(CodeplugImage& image, const OptionalDeletion& deletion);
+
 }  // namespace dmrcps

@@ -160,6 +160,15 @@ bool removeGpsRecord(CodeplugImage& image, std::size_t k) {
     return removeRecord(image, GpsTable(image), k, regions::gpsOffset, regions::kGpsSize);
 }
 
+void normaliseGpsRevertChannels(CodeplugImage& image, const OptionalDeletion& deletion) {
+    const GpsTable table(image);
+    const unsigned count = table.count();
+    for (std::size_t i = 0; i < count; ++i) {
+        const GpsRecord gps = table.at(i);
+        gps.setRevertChannel(adjustReference(gps.revertChannel(), List::Channels, deletion));
+    }
+}
+
 void buildGpsDefaults(CodeplugImage& image, const codec::BandLimits& /*limits*/, LangReader& lang) {
     // The count is 1 while the names are made, so the first entry is
     // "GPS 1" and every other one "GPS 2", as the radio's own reset does.

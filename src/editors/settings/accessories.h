@@ -10,6 +10,7 @@
 #include "document/codecs.h"
 #include "document/codeplug_image.h"
 #include "document/record.h"
+#include "document/references.h"
 #include "document/regions.h"
 
 // The radio's data services: up to 16 GPS reporting systems that channels
@@ -72,6 +73,10 @@ bool addGpsRecord(CodeplugImage& image, LangReader& lang);
 // (nothing changed) when k is not below the count or only one entry is left.
 // The caller then renumbers the channels' GPS references (deletion of k).
 bool removeGpsRecord(CodeplugImage& image, std::size_t k);
+
+// The entries' revert channels follow a channel deletion: one that named the
+// deleted channel falls back to the channel in use (0).
+void normaliseGpsRevertChannels(CodeplugImage& image, const OptionalDeletion& deletion);
 
 // The 16 GPS records of a new image and the count 1.
 void buildGpsDefaults(CodeplugImage& image, const codec::BandLimits& limits, LangReader& lang);
