@@ -19,8 +19,10 @@ constexpr std::size_t kAlarmId = 20;
 
 constexpr unsigned kGroupCall = 4;
 
+// A contact in use whose call type is group call; a freed slot keeps its
+// old bytes but names no contact.
 bool isGroupContact(const CodeplugImage& image, unsigned slotNumber) {
-    return slotNumber != 0 && slotNumber <= regions::kContactCapacity &&
+    return slotNumber != 0 && isContactInUse(image, slotNumber - 1) &&
            contactCallType(image, slotNumber - 1) == kGroupCall;
 }
 

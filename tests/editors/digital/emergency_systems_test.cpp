@@ -133,7 +133,7 @@ TEST_F(EmergencySystemsTest, AlarmIdEntry) {
 }
 
 TEST_F(EmergencySystemsTest, EligibleRevertChannels) {
-    ChannelTable(image_).setCount(7);
+    ChannelTable(image_).setCount(8);
     setCallType(0, 4);                        // group call
     setCallType(1, 3);                        // private call
     setCallType(799, 4);                      // group call in the last slot
@@ -144,10 +144,13 @@ TEST_F(EmergencySystemsTest, EligibleRevertChannels) {
     setChannel(4, 0);                         // no contact
     setChannel(5, 800);                       // eligible
     setChannel(6, 801);                       // beyond the contact table
-    setChannel(7, 1);                         // beyond the count
+    setCallType(2, 4);                        // a group call left in a freed slot
+    image_.setBit(regions::kContactBitmap, 2, true);
+    setChannel(7, 3);
+    setChannel(8, 1);  // beyond the count
     EXPECT_EQ(eligibleDmrRevertChannels(image_), (Numbers{1, 4, 6}));
     EXPECT_EQ(eligibleDmrRevertChannels(image_, true), (Numbers{1, 6}));
-    EXPECT_EQ(analogRevertChannels(image_), (Numbers{1, 2, 4, 5, 6, 7}));
+    EXPECT_EQ(analogRevertChannels(image_), (Numbers{1, 2, 4, 5, 6, 7, 8}));
 }
 
 TEST_F(EmergencySystemsTest, RevertChannelUpkeep) {
