@@ -36,6 +36,14 @@ void removeEntry(const ScanListRecord& list, std::size_t pos, std::size_t n) {
     }
 }
 
+// The type bit of an entry naming channel `number`: set for a channel that is
+// not analog.
+bool isDigitalMember(CodeplugImage& image, unsigned number) {
+    const std::size_t index = number - 1;
+    return number != 0 && index < regions::kChannelRecords &&
+           ChannelRecord(image, index).channelType() != kChannelAnalog;
+}
+
 bool holdsEntry(const ScanListRecord& list, std::size_t n, unsigned channelNumber) {
     for (std::size_t k = 0; k < n; ++k) {
         if (list.entry(k) == channelNumber) {
@@ -48,8 +56,9 @@ bool holdsEntry(const ScanListRecord& list, std::size_t n, unsigned channelNumbe
 void upkeepList(CodeplugImage& image, const ScanListRecord& list, std::size_t channelCount,
                 std::optional<std::size_t> deleted) {
     std::size_t n = list.entryCount();
-    if (n > ScanListRecord::kEntryCapacity) {
-        // Beyond the record's 16 entries; taken as 1 like other broken counts.
+    if (n == 0 || n > ScanListRecord::kEntryCapacity) {
+        // No entry 0, or beyond the record's 16 entries; taken as 1 like
+        // other broken counts.
         n = 1;
         list.setEntryCount(1);
     }
@@ -58,11 +67,18 @@ void upkeepList(CodeplugImage& image, const ScanListRecord& list, std::size_t ch
     while (pos < n) {
         const unsigned e = list.entry(pos);
         const bool remove = deleted ? e > channelCount + 1 || e == *deleted + 1 : e > channelCount;
-        if (remove) {
+        if (!remove) {
+            ++pos;
+        } else if (pos == 0) {
+            // Entry 0 is the list's "selected channel" row, never a member:
+            // removing it would turn the first member into that row and lose
+            // it. It names channel 1 instead.
+            list.setEntry(0, 1);
+            list.setMemberType(0, isDigitalMember(image, 1));
+            ++pos;
+        } else {
             removeEntry(list, pos, n);
             --n;
-        } else {
-            ++pos;
         }
     }
     if (n != before) {
@@ -75,10 +91,7 @@ void upkeepList(CodeplugImage& image, const ScanListRecord& list, std::size_t ch
             const unsigned e = list.entry(pos);
             if (e > d1) {
                 list.setEntry(pos, e - 1);
-                const std::size_t index = e - 2;  // the channel it now names
-                const bool digital = index < regions::kChannelRecords &&
-                                     ChannelRecord(image, index).channelType() != kChannelAnalog;
-                list.setMemberType(pos, digital);
+                list.setMemberType(pos, isDigitalMember(image, e - 1));  // the channel it now names
             }
         }
         if (list.scanTxMode() != 0) {
@@ -122,10 +135,6 @@ void upkeepList(CodeplugImage& image, const ScanListRecord& list, std::size_t ch
         list.setPriority2Mode(kPriorityNone);
     }
     if (list.priority2Mode() == kPriorityMember && !holdsEntry(list, n, list.priorityChannel2())) {
-        list.setPriority2Mode(kPriorityNone);
-    }
-    if (n == 0) {
-        list.setPriority1Mode(kPriorityNone);
         list.setPriority2Mode(kPriorityNone);
     }
 }

@@ -40,7 +40,7 @@ public:
     std::string name() const { return text(0, 10); }
     void setName(std::string_view text, LangReader& lang) const;
 
-    // Entry 0 plus the members: 1..16 when valid (the upkeep may leave 0).
+    // Entry 0 plus the members: 1..16 (the upkeep repairs any other count).
     unsigned entryCount() const { return u8(11); }
     void setEntryCount(unsigned n) const { setU8(11, static_cast<std::uint8_t>(n)); }
 

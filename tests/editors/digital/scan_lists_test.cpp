@@ -190,10 +190,17 @@ TEST_F(ScanListsTest, UpkeepOfEntries) {
          0,
          {1, 11, 10},
          Deletion{List::Channels, 0},
-         {9}},
+         {1, 9}},
+        // Entry 0 is the "selected channel" row: it is never removed, so no
+        // member slides into its place.
+        {"deleting channel 1 keeps entry 0 and every other member",
+         4,
+         0,
+         {1, 3, 5},
+         Deletion{List::Channels, 0},
+         {1, 2, 4}},
         {"entries above the count go", 5, 0, {1, 3, 9, 4, 6}, std::nullopt, {1, 3, 4}},
-        {"entry 0 above the count goes too", 5, 0, {9, 2}, std::nullopt, {2}},
-        {"every entry can go", 5, 0, {9}, std::nullopt, {}},
+        {"entry 0 above the count names channel 1", 5, 0, {9, 2}, std::nullopt, {1, 2}},
         {"an entry count above 16 is taken as 1", 5, 17, {3, 4}, std::nullopt, {3}},
         {"another list's deletion changes nothing",
          9,
@@ -215,6 +222,15 @@ TEST_F(ScanListsTest, UpkeepOfEntries) {
         normaliseScanLists(image_, c.deletion);
         EXPECT_EQ(entries(list), c.after);
     }
+}
+
+TEST_F(ScanListsTest, AListWithoutEntriesGetsEntryZeroBack) {
+    ChannelTable(image_).setCount(5);
+    const ScanListRecord list(image_, 0);
+    setEntries(list, {2});
+    list.setEntryCount(0);
+    normaliseScanLists(image_, std::nullopt);
+    EXPECT_EQ(entries(list), (Entries{2}));
 }
 
 TEST_F(ScanListsTest, RemovedEntriesTakeTheirTypeBitsAlong) {
@@ -313,7 +329,11 @@ TEST_F(ScanListsTest, PriorityChannelRules) {
          {1, 2000, 1, 1025},
          std::nullopt,
          {1, 0, 1, 0}},
-        {"a list without entries loses both modes", {9}, {1, 0, 1, 0}, std::nullopt, {0, 0, 0, 0}},
+        {"a priority channel on an entry 0 beyond the count loses its mode",
+         {9, 3},
+         {2, 9, 2, 3},
+         std::nullopt,
+         {0, 9, 0, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
