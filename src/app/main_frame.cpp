@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -419,6 +420,17 @@ QMdiSubWindow* CMainFrame::openView(ViewKind kind) {
     }
     QMdiSubWindow* window = mdi_->addSubWindow(view);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The window's own Close key Ctrl+W would make Write to radio's Ctrl+W
+    // ambiguous (and dead) while an editor has the focus; Ctrl+F4 still
+    // closes the window.
+    if (QMenu* menu = window->systemMenu()) {
+        for (QAction* a : menu->actions()) {
+            QList<QKeySequence> keys = a->shortcuts();
+            if (keys.removeAll(action(command::kProgramWrite)->shortcut()) > 0) {
+                a->setShortcuts(keys);
+            }
+        }
+    }
     window->setWindowIcon(icon("document"));
     // A kind without a node keeps the title its view gives itself, if any.
     window->setWindowTitle(view->windowTitle().isEmpty() ? hub_.title() : view->windowTitle());

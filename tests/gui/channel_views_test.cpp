@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
@@ -95,6 +96,8 @@ private slots:
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));
 
+        // The grid commits a cell once: the field leaves Enter to it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("commitData|closeEditor")));
         // Between the bands: U low (400 MHz with the test models).
         auto* freq = openCell<CFreqEdit>(list, 1, L::kRxFrequency);
         QVERIFY(freq != nullptr);
@@ -334,6 +337,13 @@ private slots:
         QCOMPARE(list.table()->currentIndex().row(), 0);
         QTest::mouseClick(list.firstButton(), Qt::LeftButton);
         QCOMPARE(list.model().page(), 0);
+        // Leaving the page field turns the page too.
+        list.show();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        list.pageField()->setFocus();
+        list.pageField()->setText(QStringLiteral("2"));
+        list.table()->setFocus();
+        QCOMPARE(list.model().page(), 1);
         // Titles and labels from the language file.
         QCOMPARE(list.gridModel()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
                  hub.item("DCH_GRID_COL", 1));

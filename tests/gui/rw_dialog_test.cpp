@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -458,6 +459,34 @@ private slots:
         frame.action(command::kProgramRead)->trigger();
         QCOMPARE(hub_->doc().image().u8(0x3B000 + 10), std::uint8_t{0x5A});
         QVERIFY(answers_.asked.empty());
+    }
+
+    // Ctrl+W writes even while an editor window has the focus: the editor
+    // windows give up their own Ctrl+W (Ctrl+F4 still closes them).
+    void ctrlWWritesFromInsideAnEditor() {
+        hub_->replaceImage(source_);
+        CMainFrame frame(*hub_);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QMdiSubWindow* window = frame.openView(ViewKind::Information);
+        QVERIFY(window != nullptr);
+        auto* field = window->widget()->findChild<QLineEdit*>();
+        QVERIFY(field != nullptr);
+        field->setFocus();
+        bool opened = false;
+        onNextDialog<CRWDlg>([&](CRWDlg* dialog) {
+            opened = dialog->direction() == Direction::Write;
+            dialog->reject();
+        });
+        QTest::keyClick(field, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(opened);
+        QVERIFY(window->isVisible());
+        // The write window has gone; the main window is the active one again.
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(frame.openWindow(ViewKind::Information) == nullptr);
     }
 
     // The service commands open only behind their access code; the tools

@@ -148,7 +148,10 @@ QWidget* ChannelCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
                                            const QModelIndex& index) const {
     const int column = index.column();
     if (isFrequencyColumn(column)) {
-        return new CFreqEdit(parent);
+        auto* edit = new CFreqEdit(parent);
+        // Enter and Escape belong to the grid: it commits or drops the cell.
+        edit->setLeaveKeysHandled(false);
+        return edit;
     }
     if (isChoiceColumn(column)) {
         auto* box = new CAddBox(parent);
@@ -268,7 +271,8 @@ CDchView::CDchView(CDocHub& hub, QWidget* parent)
         model_.lastPage();
         showPage();
     });
-    connect(page_, &QLineEdit::returnPressed, this, &CDchView::onPageEntered);
+    // Enter or leaving the field turns to the typed page.
+    connect(page_, &QLineEdit::editingFinished, this, &CDchView::onPageEntered);
     connect(add_, &QPushButton::clicked, this, &CDchView::onAdd);
     connect(delete_, &QPushButton::clicked, this, &CDchView::onDelete);
     connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) {
