@@ -27,25 +27,26 @@ bool EditHistory::record(const DocContent& content) {
 
 bool EditHistory::undo(DocContent& content) {
     record(content);
-    if (undo_.empty()) {
-        return false;
-    }
-    push(redo_, std::move(baseline_), depth_);
-    baseline_ = std::move(undo_.back());
-    undo_.pop_back();
-    content = baseline_;
-    return true;
+    return step(undo_, redo_, content);
 }
 
 bool EditHistory::redo(DocContent& content) {
-    if (redo_.empty() || content != baseline_) {
+    if (content != baseline_) {
         // An edit since the last undo has made the redo steps stale.
         record(content);
         return false;
     }
-    push(undo_, std::move(baseline_), depth_);
-    baseline_ = std::move(redo_.back());
-    redo_.pop_back();
+    return step(redo_, undo_, content);
+}
+
+bool EditHistory::step(std::deque<DocContent>& from, std::deque<DocContent>& to,
+                       DocContent& content) {
+    if (from.empty()) {
+        return false;
+    }
+    push(to, std::move(baseline_), depth_);
+    baseline_ = std::move(from.back());
+    from.pop_back();
     content = baseline_;
     return true;
 }

@@ -41,6 +41,9 @@ public:
     bool redo(DocContent& content);
 
 private:
+    // Moves the newest step of `from` into the content; the baseline it
+    // leaves goes onto `to`.
+    bool step(std::deque<DocContent>& from, std::deque<DocContent>& to, DocContent& content);
     static void push(std::deque<DocContent>& steps, DocContent content, std::size_t depth);
 
     std::size_t depth_;
