@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -122,16 +123,33 @@ bool LangReader::open(const std::filesystem::path& path) {
         begin_ = end_ = cursor_ = kEmptyContent;
         return true;
     }
-    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    ::close(fd);  // the mapping keeps the file
+    // The content is read into memory mapped for this reader alone, then made
+    // read-only. A mapping of the file itself would fault (SIGBUS) at the next
+    // lookup if the file were cut short while the program runs, as an editor
+    // that saves in place does.
+    void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED) {
+        ::close(fd);
         return false;
     }
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, static_cast<char*>(map) + got, size - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;  // the file got shorter since fstat: take what is there
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    ::mprotect(map, size, PROT_READ);
     map_ = map;
     mapLength_ = size;
     begin_ = static_cast<const char*>(map);
-    const auto* zero = static_cast<const char*>(std::memchr(begin_, '\0', size));
-    end_ = zero != nullptr ? zero : begin_ + size;
+    const auto* zero = static_cast<const char*>(std::memchr(begin_, '\0', got));
+    end_ = zero != nullptr ? zero : begin_ + got;
     cursor_ = begin_;
     return true;
 }

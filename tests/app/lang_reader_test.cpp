@@ -174,6 +174,15 @@ TEST_F(LangReaderTest, KeysInEarlierSectionsAreFoundByWrappingAround) {
     EXPECT_EQ(get("Three", "K"), "3");
 }
 
+TEST_F(LangReaderTest, AFileChangedOnDiskAfterOpenChangesNothing) {
+    openWith("[S]\nK=value\n" + std::string(20000, '#') + "\n[T]\nL=last\n");
+    // Cut short in place, as an editor that saves over the file does: the
+    // reader goes on with what it read at open.
+    std::filesystem::resize_file(dir_ / "test.lng", 0);
+    EXPECT_EQ(get("T", "L"), "last");
+    EXPECT_EQ(get("S", "K"), "value");
+}
+
 TEST_F(LangReaderTest, OnlyAsciiLettersFoldInNames) {
     // UTF-8 names: the bytes of "\xC3\xA9" (e-acute) and "\xC3\x89" (E-acute)
     // compare exactly, while an ASCII letter after a three-byte character
