@@ -119,11 +119,11 @@ signals:
     void viewRequested(int viewKind);
 
 private:
-    AppSettings& settings_;
     // Emits imageReplaced and starts the edit history from the new image.
     void replaced();
     bool stepHistory(bool (EditHistory::*step)(DocContent&));
 
+    AppSettings& settings_;
     CDMRDoc doc_;
     EditHistory history_;
     QString link_ = QStringLiteral("usb");
