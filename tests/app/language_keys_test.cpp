@@ -2,15 +2,14 @@
 // so no message, label or menu entry shows up empty.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cctype>
-#include <cstring>
 #include <set>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/lang_reader.h"
 #include "test_support.h"
@@ -24,8 +23,8 @@ std::vector<std::string> quotedKeys(const std::string& text) {
     std::vector<std::string> keys;
     for (std::size_t q = text.find('"'); q != std::string::npos; q = text.find('"', q + 1)) {
         std::size_t end = q + 1;
-        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) ||
-                                     text[end] == '_')) {
+        while (end < text.size() &&
+               (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) {
             ++end;
         }
         if (end >= text.size() || text[end] != '"') {
