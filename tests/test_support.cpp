@@ -43,6 +43,8 @@ std::string readFile(const std::filesystem::path& path) {
     return s.str();
 }
 
-std::filesystem::path sourceDataDir() { return std::filesystem::path(DMRCPS_SOURCE_DIR) / "Data"; }
+std::filesystem::path sourceDataDir() {
+    return std::filesystem::path(DMRCPS_SOURCE_DIR) / "Data";
+}
 
 }  // namespace dmrcps::test
