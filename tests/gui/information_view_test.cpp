@@ -124,6 +124,15 @@ private slots:
             shown = shown || edit->text() == QStringLiteral("2026-03-05");
         }
         QVERIFY(shown);
+
+        // The stamp is no edit of the user's: undoing the next edit keeps it.
+        const std::string stamped =
+            codec::textLoad(hub.doc().image().bytes(regions::kSaveDate, 10));
+        QCOMPARE(stamped, std::string("2026-03-05"));
+        hub.doc().image().setU8(regions::kBandVHigh, 0x17);
+        hub.edited();
+        QVERIFY(hub.undo());
+        QCOMPARE(codec::textLoad(hub.doc().image().bytes(regions::kSaveDate, 10)), stamped);
     }
 };
 
