@@ -8,14 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "app/lang_reader.h"
-#include "app/settings_file.h"
+#include "codeplug/channels.h"
+#include "codeplug/contacts.h"
+#include "codeplug/rx_groups.h"
 #include "document/cdmr_doc.h"
-#include "editors/digital/channel_editor_model.h"
-#include "editors/digital/channel_list_model.h"
-#include "editors/digital/channels.h"
-#include "editors/digital/contacts.h"
-#include "editors/digital/rx_groups.h"
+#include "editors/channel_editor_model.h"
+#include "editors/channel_list_model.h"
+#include "resources/lang_reader.h"
+#include "resources/settings_file.h"
 
 namespace {
 

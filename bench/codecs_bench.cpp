@@ -1,4 +1,4 @@
-#include "document/codecs.h"
+#include "image/codecs.h"
 
 #include <benchmark/benchmark.h>
 

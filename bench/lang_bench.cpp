@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/lang_reader.h"
-#include "app/language.h"
+#include "resources/lang_reader.h"
+#include "resources/language.h"
 
 namespace dmrcps {
 namespace {

@@ -14,7 +14,7 @@
 #include <memory>
 #include <thread>
 
-#include "document/codeplug_image.h"
+#include "image/codeplug_image.h"
 #include "link/sim_server.h"
 #include "link/sim_transport.h"
 #include "link/tcp_transport.h"

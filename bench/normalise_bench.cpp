@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
-#include "app/lang_reader.h"
+#include "codeplug/channels.h"
+#include "codeplug/contacts.h"
+#include "codeplug/rx_groups.h"
+#include "codeplug/scan_lists.h"
+#include "codeplug/zones.h"
 #include "document/default_codeplug.h"
 #include "document/upkeep.h"
-#include "editors/digital/channels.h"
-#include "editors/digital/contacts.h"
-#include "editors/digital/rx_groups.h"
-#include "editors/digital/scan_lists.h"
-#include "editors/digital/zones.h"
+#include "resources/lang_reader.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/lang_reader.h"
 #include "document/cdmr_doc.h"
 #include "document/upkeep.h"
+#include "resources/lang_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace dmrcps;

@@ -9,7 +9,7 @@ packages=(
     libusb-1.0-0-dev liborcus-dev libxlsxwriter-dev libfreexl-dev
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    xvfb xauth
+    xvfb xauth python3
 )
 
 missing=()

@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/doc_hub.h"
-#include "app/language_apply.h"
+#include "hub/doc_hub.h"
+#include "hub/language_apply.h"
 
 namespace dmrcps {
 

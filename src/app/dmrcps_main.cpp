@@ -5,10 +5,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/app_settings.h"
-#include "app/doc_hub.h"
+#include "app/connection_dlg.h"
 #include "app/main_frame.h"
-#include "link/connection_dlg.h"
+#include "hub/doc_hub.h"
+#include "resources/app_settings.h"
 
 namespace {
 

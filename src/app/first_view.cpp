@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/doc_hub.h"
-#include "app/language_apply.h"
+#include "hub/doc_hub.h"
+#include "hub/language_apply.h"
 
 namespace dmrcps {
 

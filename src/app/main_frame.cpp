@@ -28,14 +28,14 @@
 
 #include "app/about_dlg.h"
 #include "app/commands.h"
-#include "app/doc_hub.h"
-#include "app/frame_model.h"
-#include "app/language.h"
+#include "app/connection_dlg.h"
+#include "app/password_dlg.h"
+#include "app/rw_dlg.h"
 #include "app/tree_bar.h"
 #include "app/tree_model.h"
-#include "link/connection_dlg.h"
-#include "link/password_dlg.h"
-#include "link/rw_dlg.h"
+#include "hub/doc_hub.h"
+#include "hub/frame_model.h"
+#include "resources/language.h"
 
 // Resources of a static library are registered by hand: nothing else
 // refers to their object file, so the linker would drop it.

@@ -9,7 +9,7 @@
 
 #include "app/commands.h"
 #include "app/view_registry.h"
-#include "document/view_kind.h"
+#include "image/view_kind.h"
 
 class QAction;
 class QLabel;

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <cstdio>
 
-#include "app/language.h"
+#include "resources/language.h"
 
 namespace dmrcps {
 namespace {

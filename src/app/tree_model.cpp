@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "app/language.h"
-#include "document/regions.h"
+#include "image/regions.h"
+#include "resources/language.h"
 
 namespace dmrcps {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "document/codeplug_image.h"
-#include "document/view_kind.h"
+#include "image/codeplug_image.h"
+#include "image/view_kind.h"
 
 // The navigation tree: which nodes exist for a language file and an image,
 // which editor each node opens, and the titles of the editor windows.

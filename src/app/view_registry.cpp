@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/doc_hub.h"
 #include "app/first_view.h"
 #include "app/tree_model.h"
-#include "editors/digital/channel_edit_view.h"
-#include "editors/digital/channel_list_view.h"
-#include "editors/digital/information_view.h"
+#include "editors/channel_edit_view.h"
+#include "editors/channel_list_view.h"
+#include "editors/information_view.h"
+#include "hub/doc_hub.h"
 
 namespace dmrcps {
 namespace {

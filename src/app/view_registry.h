@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "document/view_kind.h"
+#include "image/view_kind.h"
 
 namespace dmrcps {
 

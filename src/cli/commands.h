@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_settings.h"
-#include "app/lang_reader.h"
+#include "resources/app_settings.h"
+#include "resources/lang_reader.h"
 
 namespace CLI {
 class App;

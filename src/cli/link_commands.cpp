@@ -12,8 +12,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/language.h"
-#include "app/settings_file.h"
 #include "cli/commands.h"
 #include "document/cdmr_doc.h"
 #include "document/data_file.h"
@@ -22,6 +20,8 @@
 #include "link/sim_server.h"
 #include "link/transfer.h"
 #include "link/virtual_radio.h"
+#include "resources/language.h"
+#include "resources/settings_file.h"
 
 namespace dmrcps::cli {
 

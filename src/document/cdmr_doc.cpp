@@ -6,10 +6,10 @@
 #include <optional>
 #include <utility>
 
-#include "app/settings_file.h"
 #include "document/default_codeplug.h"
-#include "document/regions.h"
 #include "document/upkeep.h"
+#include "image/regions.h"
+#include "resources/settings_file.h"
 
 namespace dmrcps {
 namespace {

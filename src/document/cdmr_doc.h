@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "document/codecs.h"
-#include "document/codeplug_image.h"
 #include "document/data_file.h"
+#include "image/codecs.h"
+#include "image/codeplug_image.h"
 
 namespace dmrcps {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/language.h"
+#include "resources/language.h"
 
 namespace dmrcps {
 namespace {

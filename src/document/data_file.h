@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "document/codeplug_image.h"
+#include "image/codeplug_image.h"
 
 namespace dmrcps {
 

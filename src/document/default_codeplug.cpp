@@ -2,22 +2,22 @@
 
 #include <initializer_list>
 
-#include "document/regions.h"
-#include "editors/analog/dtmf.h"
-#include "editors/analog/five_tone.h"
-#include "editors/analog/two_tone.h"
-#include "editors/digital/channels.h"
-#include "editors/digital/contacts.h"
-#include "editors/digital/emergency_systems.h"
-#include "editors/digital/encryption_keys.h"
-#include "editors/digital/quick_texts.h"
-#include "editors/digital/rx_groups.h"
-#include "editors/digital/scan_lists.h"
-#include "editors/digital/zones.h"
-#include "editors/settings/accessories.h"
-#include "editors/settings/general_settings.h"
-#include "editors/settings/keys.h"
-#include "editors/settings/lone_worker.h"
+#include "codeplug/accessories.h"
+#include "codeplug/channels.h"
+#include "codeplug/contacts.h"
+#include "codeplug/dtmf.h"
+#include "codeplug/emergency_systems.h"
+#include "codeplug/encryption_keys.h"
+#include "codeplug/five_tone.h"
+#include "codeplug/general_settings.h"
+#include "codeplug/keys.h"
+#include "codeplug/lone_worker.h"
+#include "codeplug/quick_texts.h"
+#include "codeplug/rx_groups.h"
+#include "codeplug/scan_lists.h"
+#include "codeplug/two_tone.h"
+#include "codeplug/zones.h"
+#include "image/regions.h"
 
 namespace dmrcps {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "document/codecs.h"
-#include "document/codeplug_image.h"
+#include "image/codecs.h"
+#include "image/codeplug_image.h"
 
 namespace dmrcps {
 

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "document/codecs.h"
-#include "document/codeplug_image.h"
-#include "document/references.h"
-#include "document/view_kind.h"
+#include "image/codecs.h"
+#include "image/codeplug_image.h"
+#include "image/references.h"
+#include "image/view_kind.h"
 
 namespace dmrcps {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "document/view_kind.h"
+#include "image/view_kind.h"
 
 namespace dmrcps {
 

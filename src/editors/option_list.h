@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/language.h"
+#include "resources/language.h"
 
 namespace dmrcps {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <thread>
 
-#include "document/codeplug_image.h"
+#include "image/codeplug_image.h"
 #include "link/exchanges.h"
 #include "link/transport.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "document/codeplug_image.h"
+#include "image/codeplug_image.h"
 #include "link/byte_queue.h"
 #include "link/exchanges.h"
 #include "link/sector_map.h"

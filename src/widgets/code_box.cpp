@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "document/tone_list.h"
+#include "image/tone_list.h"
 #include "widgets/field_line_edit.h"
 #include "widgets/input_rules.h"
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/lang_reader.h"
-#include "document/regions.h"
+#include "image/regions.h"
+#include "resources/lang_reader.h"
 #include "test_support.h"
 
 namespace dmrcps {

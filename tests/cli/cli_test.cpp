@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "codeplug/zones.h"
 #include "document/cdmr_doc.h"
-#include "document/regions.h"
-#include "editors/digital/zones.h"
+#include "image/regions.h"
 #include "test_support.h"
 
 namespace dmrcps::cli {

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/lang_reader.h"
-#include "app/settings_file.h"
-#include "document/regions.h"
 #include "document/upkeep.h"
+#include "image/regions.h"
+#include "resources/lang_reader.h"
+#include "resources/settings_file.h"
 #include "test_support.h"
 
 namespace dmrcps {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/lang_reader.h"
+#include "resources/lang_reader.h"
 #include "test_support.h"
 
 namespace dmrcps {

@@ -4,16 +4,16 @@
 
 #include <random>
 
-#include "app/lang_reader.h"
+#include "codeplug/accessories.h"
+#include "codeplug/channels.h"
+#include "codeplug/contacts.h"
+#include "codeplug/emergency_systems.h"
+#include "codeplug/keys.h"
+#include "codeplug/rx_groups.h"
+#include "codeplug/zones.h"
 #include "document/default_codeplug.h"
-#include "document/regions.h"
-#include "editors/digital/channels.h"
-#include "editors/digital/contacts.h"
-#include "editors/digital/emergency_systems.h"
-#include "editors/digital/rx_groups.h"
-#include "editors/digital/zones.h"
-#include "editors/settings/accessories.h"
-#include "editors/settings/keys.h"
+#include "image/regions.h"
+#include "resources/lang_reader.h"
 #include "test_support.h"
 
 namespace dmrcps {

@@ -12,14 +12,14 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "app/doc_hub.h"
 #include "app/main_frame.h"
-#include "document/regions.h"
-#include "editors/digital/channel_edit_view.h"
-#include "editors/digital/channel_list_view.h"
-#include "editors/digital/channels.h"
-#include "editors/digital/zones.h"
+#include "codeplug/channels.h"
+#include "codeplug/zones.h"
+#include "editors/channel_edit_view.h"
+#include "editors/channel_list_view.h"
 #include "gui_support.h"
+#include "hub/doc_hub.h"
+#include "image/regions.h"
 #include "widgets/add_box.h"
 #include "widgets/code_box.h"
 #include "widgets/freq_edit.h"

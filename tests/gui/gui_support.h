@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "app/app_settings.h"
-#include "app/doc_hub.h"
+#include "hub/doc_hub.h"
+#include "resources/app_settings.h"
 
 namespace dmrcps::guitest {
 

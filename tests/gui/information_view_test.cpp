@@ -1,4 +1,4 @@
-#include "editors/digital/information_view.h"
+#include "editors/information_view.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -6,10 +6,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/doc_hub.h"
-#include "document/codecs.h"
-#include "document/regions.h"
 #include "gui_support.h"
+#include "hub/doc_hub.h"
+#include "image/codecs.h"
+#include "image/regions.h"
 
 using namespace dmrcps;
 using namespace dmrcps::guitest;

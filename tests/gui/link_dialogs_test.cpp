@@ -9,13 +9,13 @@
 #include <QtTest>
 #include <optional>
 
-#include "app/app_settings.h"
-#include "app/doc_hub.h"
+#include "app/connection_dlg.h"
+#include "app/password_dlg.h"
 #include "document/data_file.h"
 #include "gui_support.h"
-#include "link/connection_dlg.h"
-#include "link/password_dlg.h"
+#include "hub/doc_hub.h"
 #include "link/sim_transport.h"
+#include "resources/app_settings.h"
 
 using namespace dmrcps;
 

@@ -15,10 +15,10 @@
 
 #include "app/about_dlg.h"
 #include "app/commands.h"
-#include "app/doc_hub.h"
 #include "app/tree_bar.h"
-#include "document/regions.h"
 #include "gui_support.h"
+#include "hub/doc_hub.h"
+#include "image/regions.h"
 
 using namespace dmrcps;
 using namespace dmrcps::guitest;

@@ -16,19 +16,19 @@
 #include <optional>
 #include <thread>
 
-#include "app/app_settings.h"
 #include "app/commands.h"
-#include "app/doc_hub.h"
 #include "app/main_frame.h"
+#include "app/password_dlg.h"
+#include "app/rw_dlg.h"
 #include "app/tree_bar.h"
 #include "document/data_file.h"
-#include "document/regions.h"
 #include "gui_support.h"
-#include "link/password_dlg.h"
-#include "link/rw_dlg.h"
+#include "hub/doc_hub.h"
+#include "image/regions.h"
 #include "link/sector_map.h"
 #include "link/sim_transport.h"
 #include "link/virtual_radio.h"
+#include "resources/app_settings.h"
 
 using namespace dmrcps;
 using namespace dmrcps::link;

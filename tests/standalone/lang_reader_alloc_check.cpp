@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 
-#include "app/lang_reader.h"
+#include "resources/lang_reader.h"
 
 namespace {
 std::atomic<long> allocations{0};

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "image/codecs.h"
+#include "image/codeplug_image.h"
+#include "image/record.h"
+#include "image/references.h"
+
+// Scan lists: up to 15 member channels a radio scans, with the list's scan
+// parameters and up to two priority channels.
+namespace dmrcps {
+
+class LangReader;
+
+// Priority channel modes.
+inline constexpr unsigned kPriorityNone = 0;
+inline constexpr unsigned kPrioritySelected = 1;
+inline constexpr unsigned kPriorityMember = 2;
+
+// Scan transmit mode that transmits on the designated channel.
+inline constexpr unsigned kScanTxDesignated = 2;
+
+// One scan list record (57 bytes). Entry 0 stands for the channel on which
+// scanning starts; entries 1..count-1 are the member channels.
+class ScanListRecord : public RecordView {
+public:
+    static constexpr std::size_t kEntryCapacity = 16;
+
+    ScanListRecord(CodeplugImage& image, std::size_t index);
+
+    std::size_t index() const { return index_; }
+
+    // An empty text stores the first "%s%d" default name that no other list
+    // below the count bears.
+    std::string name() const { return text(0, 10); }
+    void setName(std::string_view text, LangReader& lang) const;
+
+    // Entry 0 plus the members: 1..16 (the upkeep repairs any other count).
+    unsigned entryCount() const { return u8(11); }
+    void setEntryCount(unsigned n) const { setU8(11, static_cast<std::uint8_t>(n)); }
+
+    unsigned ctcssScanMode() const { return bits(12, 0, 4); }
+    void setCtcssScanMode(unsigned v) const { setBits(12, 0, 4, v); }
+    unsigned scanTxMode() const { return bits(12, 4, 4); }
+    void setScanTxMode(unsigned v) const { setBits(12, 4, 4, v); }
+
+    // Units of 0.5 s.
+    unsigned dwellTime() const { return u8(13); }
+    void setDwellTime(unsigned v) const { setU8(13, static_cast<std::uint8_t>(v)); }
+
+    unsigned priority1Mode() const { return bits(14, 0, 4); }
+    void setPriority1Mode(unsigned v) const { setBits(14, 0, 4, v); }
+    unsigned priority2Mode() const { return bits(14, 4, 4); }
+    void setPriority2Mode(unsigned v) const { setBits(14, 4, 4, v); }
+
+    unsigned designatedTxChannel() const { return u16(15); }
+    void setDesignatedTxChannel(unsigned v) const { setU16(15, static_cast<std::uint16_t>(v)); }
+
+    // Channel numbers; a stored value above 1024 reads as 0, and the setters
+    // store 0 for a value outside 0..1024.
+    unsigned priorityChannel1() const;
+    void setPriorityChannel1(long v) const;
+    unsigned priorityChannel2() const;
+    void setPriorityChannel2(long v) const;
+
+    unsigned priorityRevertTime() const { return bits(21, 2, 6); }
+    void setPriorityRevertTime(unsigned v) const { setBits(21, 2, 6, v); }
+    bool talkback() const { return bit(21, 1); }
+    void setTalkback(bool v) const { setBit(21, 1, v); }
+    // Stored and defaulted only; the radio gives it no visible meaning.
+    bool hiddenFlag() const { return bit(21, 0); }
+    void setHiddenFlag(bool v) const { setBit(21, 0, v); }
+
+    // Bit k set: entry k's channel is not analog.
+    std::uint16_t memberTypeMask() const { return u16(22); }
+    void setMemberTypeMask(std::uint16_t v) const { setU16(22, v); }
+    bool memberType(std::size_t k) const;
+    void setMemberType(std::size_t k, bool digital) const;
+
+    // Entry k (0..15): a channel number.
+    unsigned entry(std::size_t k) const;
+    void setEntry(std::size_t k, unsigned channelNumber) const;
+
+private:
+    std::size_t index_;
+};
+
+class ScanListTable {
+public:
+    explicit ScanListTable(CodeplugImage& image) : image_(&image) {}
+
+    static constexpr std::size_t capacity() { return 32; }
+
+    // Byte at 0xb000; 0 or above 32 is rewritten as 1.
+    std::size_t count() const;
+    // Values outside 1..32 store 1.
+    void setCount(std::size_t n) const;
+
+    ScanListRecord at(std::size_t index) const { return ScanListRecord(*image_, index); }
+
+    bool nameTaken(std::string_view name, std::size_t except) const;
+
+    // Scan back status, one byte for all lists: 0xa5 is entry 0, any other
+    // value entry 1 (which stores 1).
+    unsigned scanBackStatus() const;
+    void setScanBackStatus(unsigned entry) const;
+
+private:
+    CodeplugImage* image_;
+};
+
+// The default scan list: a default name, one entry (channel 1), CTCSS scan
+// mode 3, dwell 3.0 s, designated transmit channel 1, revert time 1.1 s,
+// talkback on, everything else clear.
+void resetScanList(CodeplugImage& image, std::size_t index, LangReader& lang);
+
+std::optional<std::size_t> appendScanList(CodeplugImage& image, LangReader& lang);
+
+// Removes list k: later lists move down by one record and the count drops by
+// one; the old last slot keeps its bytes. Nothing happens (false) with one
+// list left or when k is not below the count. The caller then runs the
+// channel rules with Deletion{List::ScanLists, k}.
+bool removeScanListRecord(CodeplugImage& image, std::size_t k);
+
+// The scan settings bytes of a new image (0x5700..0x5706 and the scan back
+// status at 0xbf00).
+void buildScanSettingsDefaults(CodeplugImage& image, const codec::BandLimits& bands,
+                               LangReader& lang);
+
+// The scan lists of a new image: count 1 and every one of the 32 records a
+// default scan list.
+void buildScanListDefaults(CodeplugImage& image, const codec::BandLimits& bands, LangReader& lang);
+
+// The scan list rules over the lists below the count: entries naming no
+// channel removed (with their type bits), during a channel deletion the
+// deleted channel's entries removed and later ones renumbered, the
+// designated and priority channels kept consistent. Reads the channel count
+// from the image, which a deletion has already lowered.
+void normaliseScanLists(CodeplugImage& image, const OptionalDeletion& deletion);
+
+}  // namespace dmrcps

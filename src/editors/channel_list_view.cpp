@@ -1,0 +1,399 @@
+#include "editors/channel_list_view.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "editors/channel_editor_model.h"
+#include "hub/doc_hub.h"
+#include "hub/language_apply.h"
+#include "widgets/add_box.h"
+#include "widgets/freq_edit.h"
+
+namespace dmrcps {
+namespace {
+
+using L = ChannelListModel;
+
+bool isChoiceColumn(int column) {
+    return column == L::kRxGroup || column == L::kPower || column == L::kType;
+}
+
+bool isFrequencyColumn(int column) {
+    return column == L::kRxFrequency || column == L::kTxFrequency;
+}
+
+QToolButton* pageButton(const char* text, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(QString::fromLatin1(text));
+    button->setAutoRaise(false);
+    return button;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// ChannelGridModel
+
+ChannelGridModel::ChannelGridModel(ChannelListModel& list, ChangeHandler onChange, QObject* parent)
+    : QAbstractTableModel(parent), list_(list), onChange_(std::move(onChange)) {}
+
+int ChannelGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : list_.rowCount();
+}
+
+int ChannelGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : L::kColumnCount;
+}
+
+QVariant ChannelGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) {
+        return {};
+    }
+    const int row = index.row();
+    const int column = index.column();
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return QString::fromStdString(list_.cellText(row, column));
+        case Qt::TextAlignmentRole:
+            return column == L::kNumber || column == L::kOpen
+                       ? QVariant(Qt::AlignCenter)
+                       : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::BackgroundRole:
+            if (list_.isGrey(row, column)) {
+                return QApplication::palette().color(QPalette::Button);
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (list_.isGrey(row, column)) {
+                return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+            }
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant ChannelGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < titles_.size()) {
+        return titles_[section];
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ChannelGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!list_.isReadOnly(index.row(), index.column())) {
+        f |= Qt::ItemIsEditable;
+    }
+    return f;
+}
+
+bool ChannelGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) {
+        return false;
+    }
+    const int row = index.row();
+    const int column = index.column();
+    if (!isChoiceColumn(column) &&
+        value.toString() == QString::fromStdString(list_.cellText(row, column))) {
+        return false;  // the field closed unchanged
+    }
+    const ChangeResult result =
+        isChoiceColumn(column) ? list_.chooseOption(row, column, value.toInt())
+                               : list_.setCellText(row, column, value.toString().toStdString());
+    // A cell edit never changes the number of rows, and the rows may all
+    // have changed (an emptied receive frequency renames the channel).
+    if (rowCount() > 0) {
+        emit dataChanged(this->index(0, 0), this->index(rowCount() - 1, L::kColumnCount - 1));
+    }
+    if (onChange_) {
+        onChange_(result);
+    }
+    return !result.refused;
+}
+
+void ChannelGridModel::reset() {
+    beginResetModel();
+    endResetModel();
+}
+
+void ChannelGridModel::setTitles(const QStringList& titles) {
+    titles_ = titles;
+    emit headerDataChanged(Qt::Horizontal, 0, L::kColumnCount - 1);
+}
+
+// ---------------------------------------------------------------------------
+// ChannelCellDelegate
+
+ChannelCellDelegate::ChannelCellDelegate(const ChannelListModel& list, QObject* parent)
+    : QStyledItemDelegate(parent), list_(list) {}
+
+QWidget* ChannelCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const {
+    const int column = index.column();
+    if (isFrequencyColumn(column)) {
+        auto* edit = new CFreqEdit(parent);
+        // Enter and Escape belong to the grid: it commits or drops the cell.
+        edit->setLeaveKeysHandled(false);
+        return edit;
+    }
+    if (isChoiceColumn(column)) {
+        auto* box = new CAddBox(parent);
+        QStringList entries;
+        for (const std::string& entry : list_.options(column)) {
+            entries << QString::fromStdString(entry);
+        }
+        box->setEntries(entries);
+        // A choice takes effect as soon as it is made.
+        connect(box, &QComboBox::activated, this, [this, box] {
+            auto* self = const_cast<ChannelCellDelegate*>(this);
+            emit self->commitData(box);
+            emit self->closeEditor(box);
+        });
+        return box;
+    }
+    if (column == L::kName) {
+        auto* edit = new QLineEdit(parent);
+        edit->setMaxLength(kChannelNameInput);
+        edit->setFrame(false);
+        return edit;
+    }
+    return QStyledItemDelegate::createEditor(parent, option, index);
+}
+
+void ChannelCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* freq = qobject_cast<CFreqEdit*>(editor)) {
+        freq->openOver(freq->geometry(), text);
+    } else if (auto* box = qobject_cast<CAddBox*>(editor)) {
+        box->openOver(box->geometry(), text);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        edit->setText(text);
+        edit->selectAll();
+    } else {
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+}
+
+void ChannelCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                       const QModelIndex& index) const {
+    if (auto* box = qobject_cast<CAddBox*>(editor)) {
+        if (box->currentIndex() >= 0) {
+            model->setData(index, box->currentIndex(), Qt::EditRole);
+        }
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        model->setData(index, edit->text(), Qt::EditRole);
+    } else {
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// CDchView
+
+CDchView::CDchView(CDocHub& hub, QWidget* parent)
+    : QWidget(parent), hub_(hub), model_(hub.doc(), hub.lang()) {
+    setObjectName(QStringLiteral("CDchView"));
+
+    grid_ = new ChannelGridModel(
+        model_, [this](const ChangeResult& result) { apply(result); }, this);
+    table_ = new QTableView(this);
+    table_->setModel(grid_);
+    table_->setItemDelegate(new ChannelCellDelegate(model_, table_));
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                            QAbstractItemView::EditKeyPressed);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setHighlightSections(false);
+
+    first_ = pageButton("|<", this);
+    previous_ = pageButton("<", this);
+    next_ = pageButton(">", this);
+    last_ = pageButton(">|", this);
+    page_ = new QLineEdit(this);
+    page_->setValidator(new QIntValidator(0, 9999, page_));
+    page_->setMaximumWidth(48);
+    page_->setAlignment(Qt::AlignRight);
+    total_ = new QLabel(this);
+    auto* pageLabel = new QLabel(QStringLiteral("Page"), this);
+    setResourceId(pageLabel, kPageId);
+    add_ = new QPushButton(QStringLiteral("Add"), this);
+    setResourceId(add_, kAddId);
+    delete_ = new QPushButton(QStringLiteral("Delete"), this);
+    setResourceId(delete_, kDeleteId);
+
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(first_);
+    controls->addWidget(previous_);
+    controls->addWidget(pageLabel);
+    controls->addWidget(page_);
+    controls->addWidget(total_);
+    controls->addWidget(next_);
+    controls->addWidget(last_);
+    controls->addStretch();
+    controls->addWidget(add_);
+    controls->addWidget(delete_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(table_);
+    layout->addLayout(controls);
+    setMinimumSize(640, 420);
+
+    connect(first_, &QToolButton::clicked, this, [this] {
+        model_.firstPage();
+        showPage();
+    });
+    connect(previous_, &QToolButton::clicked, this, [this] {
+        model_.previousPage();
+        showPage();
+    });
+    connect(next_, &QToolButton::clicked, this, [this] {
+        model_.nextPage();
+        showPage();
+    });
+    connect(last_, &QToolButton::clicked, this, [this] {
+        model_.lastPage();
+        showPage();
+    });
+    // Enter or leaving the field turns to the typed page.
+    connect(page_, &QLineEdit::editingFinished, this, &CDchView::onPageEntered);
+    connect(add_, &QPushButton::clicked, this, &CDchView::onAdd);
+    connect(delete_, &QPushButton::clicked, this, &CDchView::onDelete);
+    connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.column() == L::kOpen) {
+            openEditor(index.row());
+        }
+    });
+    connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) {
+                    model_.selectRow(current.row());
+                }
+            });
+
+    connect(&hub_, &CDocHub::imageReplaced, this, &CDchView::reload);
+    connect(&hub_, &CDocHub::tableChanged, this, [this](int kind) {
+        if (kind == CDocHub::kAllViews || kind == static_cast<int>(ViewKind::ChannelList)) {
+            reload();
+        }
+    });
+    connect(&hub_, &CDocHub::channelSelected, this, [this](int index, QObject* sender) {
+        if (sender != this && index >= 0 && model_.showChannel(static_cast<std::size_t>(index))) {
+            showPage();
+        }
+    });
+    connect(&hub_, &CDocHub::languageChanged, this, &CDchView::retext);
+    retext();
+}
+
+void CDchView::retext() {
+    applyLanguage(this, hub_.lang());
+    QStringList titles;
+    for (const std::string& title : model_.columnTitles()) {
+        titles << QString::fromStdString(title);
+    }
+    grid_->setTitles(titles);
+    const std::vector<int> widths = model_.columnWidths();
+    for (int c = 0; c < L::kColumnCount; ++c) {
+        if (widths[static_cast<std::size_t>(c)] > 0) {
+            table_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+        }
+    }
+    reload();
+}
+
+QSize CDchView::sizeHint() const {
+    int width = 2 * table_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (int c = 0; c < L::kColumnCount; ++c) {
+        width += table_->columnWidth(c);
+    }
+    const QMargins margins = layout()->contentsMargins();
+    return {std::max(width + margins.left() + margins.right(), minimumWidth()), 560};
+}
+
+void CDchView::reload() {
+    model_.refresh();
+    showPage();
+}
+
+void CDchView::showPage() {
+    grid_->reset();
+    const int row = model_.selectedRow();
+    if (row >= 0) {
+        table_->selectRow(row);
+        table_->scrollTo(grid_->index(row, 0));
+    }
+    updateControls();
+}
+
+void CDchView::updateControls() {
+    first_->setEnabled(model_.canGoBack());
+    previous_->setEnabled(model_.canGoBack());
+    next_->setEnabled(model_.canGoForward());
+    last_->setEnabled(model_.canGoForward());
+    page_->setText(QString::number(model_.page() + 1));
+    total_->setText(QString::fromStdString(model_.pageTotalText()));
+    add_->setEnabled(model_.canAdd());
+    delete_->setEnabled(model_.canDelete());
+}
+
+void CDchView::onPageEntered() {
+    model_.enterPage(page_->text().toStdString());
+    showPage();
+}
+
+void CDchView::onAdd() {
+    const ChangeResult result = model_.add();
+    showPage();
+    apply(result);
+}
+
+void CDchView::onDelete() {
+    const ChangeResult result = model_.removeSelected();
+    showPage();
+    apply(result);
+}
+
+void CDchView::openEditor(int row) {
+    if (row < 0 || row >= model_.rowCount()) {
+        return;
+    }
+    model_.selectRow(row);
+    const int index = static_cast<int>(model_.channelOfRow(row));
+    // Opening windows is the main window's business; the editor then turns
+    // to the channel the hub announces.
+    hub_.requestView(ViewKind::ChannelEdit);
+    hub_.selectChannel(index, this);
+    emit editorRequested(index);
+}
+
+void CDchView::apply(const ChangeResult& result) {
+    if (result.refused) {
+        if (!result.messageKey.empty()) {
+            hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
+                     hub_.text(result.messageKey.c_str()), QMessageBox::Ok);
+        }
+        return;
+    }
+    updateControls();
+    hub_.edited(result.refresh);
+    hub_.selectChannel(static_cast<int>(model_.selected()), this);
+}
+
+}  // namespace dmrcps
