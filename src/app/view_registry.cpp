@@ -5,9 +5,13 @@
 
 #include "app/first_view.h"
 #include "app/tree_model.h"
+#include "editors/analog_emergency_view.h"
 #include "editors/channel_edit_view.h"
 #include "editors/channel_list_view.h"
+#include "editors/dmr_emergency_view.h"
+#include "editors/encrypt_key_view.h"
 #include "editors/information_view.h"
+#include "editors/quick_text_view.h"
 #include "hub/doc_hub.h"
 
 namespace dmrcps {
@@ -130,6 +134,14 @@ ViewRegistry defaultViewRegistry() {
                  [](CDocHub& hub, QWidget* parent) { return new CDchView(hub, parent); });
     registry.add(ViewKind::ChannelEdit,
                  [](CDocHub& hub, QWidget* parent) { return new CDchEditView(hub, parent); });
+    registry.add(ViewKind::Encrypt,
+                 [](CDocHub& hub, QWidget* parent) { return new CDMREncryptView(hub, parent); });
+    registry.add(ViewKind::QuickText,
+                 [](CDocHub& hub, QWidget* parent) { return new CDMRQuickTextView(hub, parent); });
+    registry.add(ViewKind::DmrEmergency,
+                 [](CDocHub& hub, QWidget* parent) { return new CDMREmergencyView(hub, parent); });
+    registry.add(ViewKind::Emergency,
+                 [](CDocHub& hub, QWidget* parent) { return new CEmergencyView(hub, parent); });
     return registry;
 }
 
