@@ -555,7 +555,7 @@ void UserSystemModel::normalise() {
 void UserSystemModel::fill(FormState& form) {
     const UserSystemRecord r = UserSystemTable(doc().image()).at(selected());
     form.sections.push_back({0, "", entryName(selected()), 0});
-    form.sections.push_back({6808, "Tone Frequencies [Hz]", {}, 1});
+    form.sections.push_back({6808, "Tone Frequencies [Hz]", {}, 0});
     const auto durations = numberList(10 * kMinToneDuration, 2550, 10);
     form.fields.push_back(
         choice(kToneDuration, 6805, "Tone Duration [ms]", durations,
@@ -618,7 +618,7 @@ void MulticallModel::normalise() {
 void MulticallModel::fill(FormState& form) {
     CodeplugImage& image = doc().image();
     form.sections.push_back({6400, "Address", {}, 0});
-    form.sections.push_back({6440, "Status", {}, 1});
+    form.sections.push_back({6440, "Status", {}, 0});
     for (int b = 0; b < 2; ++b) {
         const SelectionFeatures s =
             b == 0 ? SelectionFeatures::address(image) : SelectionFeatures::status(image);

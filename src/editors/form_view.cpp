@@ -12,8 +12,10 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "hub/doc_hub.h"
 #include "hub/language_apply.h"
@@ -74,8 +76,7 @@ CFormView::CFormView(CDocHub& hub, std::unique_ptr<FormEditorModel> model, const
         list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
         list_->verticalHeader()->hide();
         list_->horizontalHeader()->setStretchLastSection(true);
-        list_->setMinimumWidth(170);
-        list_->setMaximumWidth(220);
+        list_->setFixedWidth(170);
         add_ = new QPushButton(QStringLiteral("Add"), this);
         setResourceId(add_, kAddId);
         delete_ = new QPushButton(QStringLiteral("Delete"), this);
@@ -107,6 +108,7 @@ CFormView::CFormView(CDocHub& hub, std::unique_ptr<FormEditorModel> model, const
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* page = new QWidget(scroll);
+    page_ = page;
     scroll->setWidget(page);
     layout->addWidget(scroll, 1);
     auto* columns = new QGridLayout(page);
@@ -183,18 +185,19 @@ void CFormView::build(const FormState& form) {
                 break;
             }
             case FormFieldKind::Bits: {
+                // Eight boxes a row keep the form narrow.
                 auto* frame = new QWidget(box);
-                auto* line = new QHBoxLayout(frame);
+                auto* line = new QGridLayout(frame);
                 line->setContentsMargins(0, 0, 0, 0);
-                line->setSpacing(2);
+                line->setHorizontalSpacing(2);
                 for (int b = 0; b < f.bitCount; ++b) {
                     auto* check = new QCheckBox(QString::number(b + 1), frame);
-                    line->addWidget(check);
+                    line->addWidget(check, b / 8, b % 8);
                     connect(check, &QCheckBox::clicked, this,
                             [this, id, b](bool on) { apply(model_->checkBit(id, b, on)); });
                     bits_[id].push_back(check);
                 }
-                line->addStretch();
+                line->setColumnStretch(8, 1);
                 fields_[id] = frame;
                 break;
             }
@@ -205,6 +208,18 @@ void CFormView::build(const FormState& form) {
         rows->addRow(label, fields_[id]);
         labels_[id] = label;
     }
+}
+
+QSize CFormView::sizeHint() const {
+    constexpr int kTallest = 600;
+    const QSize form = page_->sizeHint();
+    int width = form.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+    if (list_ != nullptr) {
+        width += list_->maximumWidth() + layout()->spacing();
+    }
+    const QMargins margins = layout()->contentsMargins();
+    return {width + margins.left() + margins.right(),
+            std::min(form.height() + margins.top() + margins.bottom() + 8, kTallest)};
 }
 
 QWidget* CFormView::field(int id) const {

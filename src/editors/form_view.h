@@ -42,6 +42,9 @@ public:
     QCheckBox* bit(int id, int b) const;
     QGroupBox* section(int index) const;
 
+    // The list and the whole form, up to the height an editor window gets.
+    QSize sizeHint() const override;
+
 private:
     void build(const FormState& form);
     void showForm(const FormState& form);
@@ -56,6 +59,7 @@ private:
     QTableWidget* list_ = nullptr;
     QPushButton* add_ = nullptr;
     QPushButton* delete_ = nullptr;
+    QWidget* page_ = nullptr;
     std::vector<QGroupBox*> sections_;
     std::map<int, QWidget*> fields_;
     std::map<int, std::vector<QCheckBox*>> bits_;
