@@ -10,6 +10,9 @@
 #include "editors/channel_list_view.h"
 #include "editors/dmr_emergency_view.h"
 #include "editors/encrypt_key_view.h"
+#include "editors/five_tone_list_view.h"
+#include "editors/five_tone_models.h"
+#include "editors/form_view.h"
 #include "editors/information_view.h"
 #include "editors/quick_text_view.h"
 #include "hub/doc_hub.h"
@@ -98,6 +101,31 @@ private:
     QLabel* note_ = nullptr;
 };
 
+// The 5-tone table editors share one form view over their own models.
+template <class Model>
+void addFormView(ViewRegistry& registry, ViewKind kind) {
+    registry.add(kind, [kind](CDocHub& hub, QWidget* parent) {
+        return new CFormView(hub, std::make_unique<Model>(hub.doc(), hub.lang()),
+                             QString::fromLatin1(viewClassName(kind)), parent);
+    });
+}
+
+void addFiveToneViews(ViewRegistry& registry) {
+    addFormView<EncoderSequenceModel>(registry, ViewKind::FiveToneEncoderSequences);
+    addFormView<EncoderTelegramModel>(registry, ViewKind::FiveToneEncoderTelegrams);
+    addFormView<MulticallModel>(registry, ViewKind::Multicall);
+    addFormView<DecodeDefinitionModel>(registry, ViewKind::FiveToneDecodeDefinition);
+    addFormView<AutoAcknowledgeModel>(registry, ViewKind::FiveToneAutoAcknowledge);
+    addFormView<CodeSystemModel>(registry, ViewKind::FiveToneCodeSystem);
+    addFormView<UserSystemModel>(registry, ViewKind::FiveToneUserSystem);
+    registry.add(ViewKind::FiveToneContactList, [](CDocHub& hub, QWidget* parent) {
+        return new CFiveToneListView(hub, FiveToneCodeListModel::List::Contacts, parent);
+    });
+    registry.add(ViewKind::FiveToneStatusList, [](CDocHub& hub, QWidget* parent) {
+        return new CFiveToneListView(hub, FiveToneCodeListModel::List::Status, parent);
+    });
+}
+
 }  // namespace
 
 void ViewRegistry::add(ViewKind kind, ViewFactory factory) {
@@ -142,6 +170,7 @@ ViewRegistry defaultViewRegistry() {
                  [](CDocHub& hub, QWidget* parent) { return new CDMREmergencyView(hub, parent); });
     registry.add(ViewKind::Emergency,
                  [](CDocHub& hub, QWidget* parent) { return new CEmergencyView(hub, parent); });
+    addFiveToneViews(registry);
     return registry;
 }
 
