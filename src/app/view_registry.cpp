@@ -8,6 +8,8 @@
 #include "editors/channel_edit_view.h"
 #include "editors/channel_list_view.h"
 #include "editors/information_view.h"
+#include "editors/scan_view.h"
+#include "editors/zone_view.h"
 #include "hub/doc_hub.h"
 
 namespace dmrcps {
@@ -130,6 +132,10 @@ ViewRegistry defaultViewRegistry() {
                  [](CDocHub& hub, QWidget* parent) { return new CDchView(hub, parent); });
     registry.add(ViewKind::ChannelEdit,
                  [](CDocHub& hub, QWidget* parent) { return new CDchEditView(hub, parent); });
+    registry.add(ViewKind::Zone,
+                 [](CDocHub& hub, QWidget* parent) { return new CZoneView(hub, parent); });
+    registry.add(ViewKind::Scan,
+                 [](CDocHub& hub, QWidget* parent) { return new CScanView(hub, parent); });
     return registry;
 }
 
