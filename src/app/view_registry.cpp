@@ -15,6 +15,8 @@
 #include "editors/form_view.h"
 #include "editors/information_view.h"
 #include "editors/quick_text_view.h"
+#include "editors/scan_view.h"
+#include "editors/zone_view.h"
 #include "hub/doc_hub.h"
 
 namespace dmrcps {
@@ -171,6 +173,10 @@ ViewRegistry defaultViewRegistry() {
     registry.add(ViewKind::Emergency,
                  [](CDocHub& hub, QWidget* parent) { return new CEmergencyView(hub, parent); });
     addFiveToneViews(registry);
+    registry.add(ViewKind::Zone,
+                 [](CDocHub& hub, QWidget* parent) { return new CZoneView(hub, parent); });
+    registry.add(ViewKind::Scan,
+                 [](CDocHub& hub, QWidget* parent) { return new CScanView(hub, parent); });
     return registry;
 }
 

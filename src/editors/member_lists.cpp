@@ -1,0 +1,65 @@
+#include "editors/member_lists.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "codeplug/channels.h"
+#include "editors/channel_editor_model.h"
+#include "image/codecs.h"
+#include "image/text_encoding.h"
+
+namespace dmrcps {
+namespace {
+
+bool isAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int validRow(int row, std::size_t rows) {
+    return row >= 0 && static_cast<std::size_t>(row) < rows ? row : -1;
+}
+
+int clampRow(int row, std::size_t rows) {
+    if (row < 0 || rows == 0) {
+        return -1;
+    }
+    return std::min(row, static_cast<int>(rows) - 1);
+}
+
+std::string storedName(std::string_view utf8, std::size_t fieldSize) {
+    const std::string radio = isAscii(utf8) ? std::string(utf8) : utf8ToRadio(utf8);
+    std::vector<std::uint8_t> field(fieldSize);
+    codec::textStore(radio, field);
+    return codec::textLoad(field);
+}
+
+std::string shownName(std::string_view radioText, std::size_t number) {
+    return radioText.empty() ? std::to_string(number) : displayName(radioText);
+}
+
+std::vector<std::string> channelNames(const ChannelTable& channels) {
+    const std::size_t count = channels.count();
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        names.push_back(shownName(channels.at(i).name(), i + 1));
+    }
+    return names;
+}
+
+std::string channelName(const std::vector<std::string>& names, unsigned number) {
+    return number >= 1 && number <= names.size() ? names[number - 1] : std::to_string(number);
+}
+
+std::string numberedName(std::size_t number, std::string_view shown) {
+    return std::to_string(number) + ": " + std::string(shown);
+}
+
+}  // namespace dmrcps
