@@ -29,10 +29,15 @@
 #include "app/about_dlg.h"
 #include "app/commands.h"
 #include "app/connection_dlg.h"
+#include "app/embedded_dlg.h"
+#include "app/factory_dlg.h"
 #include "app/password_dlg.h"
 #include "app/rw_dlg.h"
+#include "app/test2_dlg.h"
+#include "app/test_dlg.h"
 #include "app/tree_bar.h"
 #include "app/tree_model.h"
+#include "app/upgrade_dlg.h"
 #include "hub/doc_hub.h"
 #include "hub/frame_model.h"
 #include "resources/language.h"
@@ -664,11 +669,6 @@ void CMainFrame::onLanguageSwitch() {
     hub_.switchLanguage();
 }
 
-void CMainFrame::notAvailable() {
-    hub_.ask(this, QMessageBox::Information, hub_.title(), hub_.text("IDS_NOT_AVAILABLE"),
-             QMessageBox::Ok);
-}
-
 void CMainFrame::onProgramRead() {
     CRWDlg dialog(hub_, link::Direction::Read, this);
     dialog.exec();
@@ -700,30 +700,30 @@ void CMainFrame::onConnection() {
 void CMainFrame::onEmbedded() {
     CPasswordDlg dialog(hub_, link::AccessCode::Embedded, this);
     if (dialog.exec() == QDialog::Accepted) {
-        notAvailable();
+        CEmbeddedDlg(hub_, this).exec();
     }
 }
 
 void CMainFrame::onTest() {
     CPasswordDlg dialog(hub_, link::AccessCode::Test, this);
     if (dialog.exec() == QDialog::Accepted) {
-        notAvailable();
+        CTestDlg(hub_, this).exec();
     }
 }
 
 void CMainFrame::onOnlineTest() {
     CPasswordDlg dialog(hub_, link::AccessCode::Test, this);
     if (dialog.exec() == QDialog::Accepted) {
-        notAvailable();
+        CTest2Dlg(hub_, this).exec();
     }
 }
 
 void CMainFrame::onFirmwareUpdate() {
-    notAvailable();
+    CUpgradeDlg(hub_, this).exec();
 }
 
 void CMainFrame::onFactory() {
-    notAvailable();
+    CFactoryDlg(hub_, this).exec();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -71,7 +71,7 @@ public slots:
     void onProgramRead();
     void onProgramWrite();
     void onConnection();
-    // Service functions of later work.
+    // Service dialogs.
     void onEmbedded();
     void onTest();
     void onOnlineTest();
@@ -100,7 +100,6 @@ private:
     void onImageReplaced();
     void onNodeChosen(int root, int child);
     void retitleWindows();
-    void notAvailable();
     bool saveDocument(const QString& path);
     void setRecentFiles(const QStringList& files);
     void rememberRecent(const QString& path);

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/link_commands.h"
+#include "cli/service_commands.h"
 #include "codeplug/accessories.h"
 #include "codeplug/channels.h"
 #include "codeplug/contacts.h"
@@ -191,6 +192,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     addFileCommands(app, run);
     addModelCommands(app, run);
     addLinkCommands(app, run);
+    addServiceCommands(app, run);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {

@@ -58,6 +58,11 @@ TEST(LanguageKeys, EveryKeyTheCodeLooksUpIsInTheEnglishFile) {
         }
         const std::string text = test::readFile(entry.path());
         for (const std::string& key : quotedKeys(text)) {
+            // The firmware's companion file names its model under a key of
+            // the same form; it is not looked up in the language file.
+            if (key == "IDS_MODELTYPE") {
+                continue;
+            }
             ++seen;
             // A tree section is there when it lists keys.
             const bool found = key.rfind("TREEMENU_", 0) == 0
