@@ -563,6 +563,7 @@ void UserSystemModel::fill(FormState& form) {
     // Choosing a built-in set copies it; the list shows no current entry.
     form.fields.push_back(
         choice(kReferenceSystem, 6807, "Reference System", optionList(lang(), "5TStandard"), -1));
+    form.fields.back().placeholder = text("IDS_5T_CHOOSE_SET");
     static constexpr const char* kTones[] = {
         "Tone 0", "Tone 1", "Tone 2", "Tone 3", "Tone 4", "Tone 5", "Tone 6", "Tone 7",
         "Tone 8", "Tone 9", "Tone A", "Tone B", "Tone C", "Tone D", "Tone E", "Tone F"};

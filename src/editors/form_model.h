@@ -44,7 +44,8 @@ struct FormField {
     FormInput input = FormInput::Any;
     int maxLength = 0;  // typing limit of a text field (0: none)
     std::vector<std::string> options;
-    int entry = -1;  // -1 when the stored value is none of the options
+    int entry = -1;           // -1 when the stored value is none of the options
+    std::string placeholder;  // what a choice shows while no entry is chosen
     bool checked = false;
     std::string text;
     int bitCount = 0;

@@ -57,6 +57,7 @@ void fillBox(QComboBox* box, const FormField& f) {
         box->clear();
         box->addItems(entries);
     }
+    box->setPlaceholderText(QString::fromStdString(f.placeholder));
     box->setCurrentIndex(f.entry);
 }
 
@@ -180,6 +181,14 @@ void CFormView::build(const FormState& form) {
                     }
                     const FormChange change = model_->enterText(id, edit->text().toStdString());
                     apply(change.result, change.noticeKey);
+                });
+                // Escape puts the stored text back before the field is left.
+                connect(edit, &FieldLineEdit::finished, this, [this, id, edit](bool cancelled) {
+                    if (cancelled) {
+                        if (const FormField* shown = model_->load().find(id)) {
+                            edit->setText(QString::fromStdString(shown->text));
+                        }
+                    }
                 });
                 fields_[id] = edit;
                 break;

@@ -41,7 +41,8 @@ protected:
                   "IDS_5T_AUTO_ACKNOWLEDGE=Ack\n"
                   "IDS_5T_CODE_SYSTEM=Code System\n"
                   "IDS_5TCONTACT=5TC\n"
-                  "IDS_5TSTATUS=5TS\n");
+                  "IDS_5TSTATUS=5TS\n"
+                  "IDS_5T_CHOOSE_SET=Copy a set\n");
         ASSERT_TRUE(lang_.open(dir_ / "t.lng"));
         doc_.newDocument(SettingsFile(dir_ / "setting.txt"), lang_,
                          std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{3},
@@ -378,6 +379,7 @@ TEST_F(FiveToneModelsTest, UserSystemsCopyReferenceSetsAndLimitFrequencies) {
     FormState form = m.load();
     EXPECT_EQ(fieldOf(form, U::kToneDuration).entry, 2);  // 40 ms
     EXPECT_EQ(fieldOf(form, U::kReferenceSystem).entry, -1);
+    EXPECT_EQ(fieldOf(form, U::kReferenceSystem).placeholder, "Copy a set");
 
     struct Case {
         const char* typed;

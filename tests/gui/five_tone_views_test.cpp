@@ -164,6 +164,16 @@ private slots:
         QTRY_COMPARE(answers.asked.size(), std::size_t{1});
         QCOMPARE(answers.lastText(), hub.text("IDS_5T_CODE_INVALID"));
         QCOMPARE(edit->text(), QStringLiteral("1(A1)(A2)3"));
+
+        // Escape drops what was typed.
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, "777");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(edit->text(), QStringLiteral("1(A1)(A2)3"));
+        QCOMPARE(EncoderSequenceTable(hub.doc().image()).at(0).sequence(),
+                 std::string("1(A1)(A2)3"));
+        QCOMPARE(answers.asked.size(), std::size_t{1});
     }
 
     void decodeGroupBoxesFollowTheSequence() {
