@@ -68,6 +68,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    for (const std::string& warning : settings->warnings()) {
+        QMessageBox::warning(nullptr, QString(), QString::fromStdString(warning));
+    }
+
     dmrcps::CDocHub hub(*settings);
     // --link for this run; otherwise the connection the user chose last.
     hub.setLink(parser.isSet(linkOption) ? parser.value(linkOption) : dmrcps::storedLink());

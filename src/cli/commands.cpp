@@ -29,7 +29,7 @@
 namespace dmrcps::cli {
 
 void CliRun::fail(const std::string& message) {
-    err << "dmrcps-cli: " << message << '\n';
+    err << "dmrcps-cli: " << escapeControls(message) << '\n';
     exitCode = kExitFailure;
 }
 
@@ -52,9 +52,17 @@ void CliRun::loadSettings() {
     options.configHome = userConfigHome();
     std::string error;
     settings_ = AppSettings::load(options, &error);
-    if (!settings_) {
+    if (settings_) {
+        for (const std::string& warning : settings_->warnings()) {
+            err << "dmrcps-cli: warning: " << escapeControls(warning) << '\n';
+        }
+    } else {
         const auto folder = findDataDir(dataDir, std::getenv("DMRCPS_DATA"), options.programDir);
-        fallbackLang_.open(folder / "lang_en.lng");
+        // Without a data folder there are no texts: nothing is taken from
+        // the working directory.
+        if (!folder.empty()) {
+            fallbackLang_.open(folder / "lang_en.lng");
+        }
     }
 }
 
@@ -82,7 +90,8 @@ std::string freqField(const CodeplugImage& image, std::size_t offset) {
 void printInfo(std::ostream& out, const std::filesystem::path& path, const CodeplugImage& image) {
     using namespace regions;
     const auto line = [&out](const char* label, const std::string& value) {
-        out << label << std::string(18 - std::string_view(label).size(), ' ') << value << '\n';
+        out << label << std::string(18 - std::string_view(label).size(), ' ')
+            << escapeControls(value) << '\n';
     };
     line("file", path.string());
     line("model code", textField(image, kModelCode, kModelCodeSize));

@@ -138,8 +138,20 @@ struct TransferResult {
     bool ok = false;
     CodeplugImage image;
     int mapped = 0;
-    int skipped = 0;
+    std::vector<int> skipped;  // blocks the radio has no sector for
 };
+
+std::string blockList(const std::vector<int>& blocks) {
+    std::string text;
+    for (const int b : blocks) {
+        text += (text.empty() ? "" : ", ") + std::to_string(b);
+    }
+    return text;
+}
+
+// A transfer that left blocks out is a failure unless the user accepted it.
+const char* const kAllowPartialHelp =
+    "Succeed even when the radio lacks sectors for some blocks (they are named on stderr)";
 
 constexpr int kPasswordPrompts = 3;
 
@@ -215,7 +227,7 @@ TransferResult runTransferJob(CliRun& run, TransferRequest request) {
         result.ok = true;
         result.image = job.image();
         result.mapped = job.block().mappedBlocks();
-        result.skipped = job.block().skippedBlocks();
+        result.skipped = job.block().skippedBlockList();
         return result;
     }
     if (!failure.empty()) {
@@ -243,9 +255,14 @@ void addDetect(CLI::App& app, CliRun& run) {
             run.fail(withDetail(statusText(run, status::kPortConn), transport->lastError()));
             return;
         }
-        const auto identity = linkSearch(*transport);
+        SignalScope signals;
+        const auto identity = linkSearch(*transport, [] { return gInterrupted.load(); });
         const std::string detail = transport->lastError();
         transport->close();
+        if (!identity && gInterrupted.load()) {
+            run.fail("cancelled");
+            return;
+        }
         if (!identity) {
             run.fail(withDetail(statusText(run, status::kConnect), detail));
             return;
@@ -267,6 +284,7 @@ void addRead(CLI::App& app, CliRun& run) {
         std::string out;
         std::string password;
         std::string base;
+        bool allowPartial = false;
     };
     auto args = std::make_shared<Args>();
     command->add_option("OUT", args->out, "The data file to write")->required();
@@ -275,6 +293,7 @@ void addRead(CLI::App& app, CliRun& run) {
     command->add_option("--base", args->base,
                         "A data file whose content the blocks the radio lacks keep (default: a "
                         "new image)");
+    command->add_flag("--allow-partial", args->allowPartial, kAllowPartialHelp);
     run.onRun(command, [&run, args, password] {
         TransferRequest request;
         request.link = args->link;
@@ -299,15 +318,23 @@ void addRead(CLI::App& app, CliRun& run) {
         if (!result.ok) {
             return;
         }
+        // An incomplete read is no backup: the file is not written (an old
+        // one stays as it was) unless the user accepts the base's content
+        // for the missing blocks.
+        if (!result.skipped.empty() && !args->allowPartial) {
+            run.fail("the radio lacks blocks " + blockList(result.skipped) +
+                     "; nothing was saved (--allow-partial saves them from the base image)");
+            return;
+        }
         const FileResult saved = writeDataFile(args->out, result.image);
         if (!saved) {
             run.fail(fileErrorText(saved, run.lang()));
             return;
         }
         run.out << "read " << result.mapped << " blocks into " << args->out << '\n';
-        if (result.skipped > 0) {
-            run.err << "dmrcps-cli: warning: the radio lacks " << result.skipped
-                    << " blocks; they keep the content of the base image\n";
+        if (!result.skipped.empty()) {
+            run.err << "dmrcps-cli: warning: the radio lacks blocks " << blockList(result.skipped)
+                    << "; they keep the content of the base image\n";
         }
     });
 }
@@ -320,6 +347,7 @@ void addWrite(CLI::App& app, CliRun& run) {
         std::string in;
         std::string password;
         bool includeAlignment = false;
+        bool allowPartial = false;
     };
     auto args = std::make_shared<Args>();
     command->add_option("IN", args->in, "The data file to send")->required();
@@ -328,6 +356,7 @@ void addWrite(CLI::App& app, CliRun& run) {
         command->add_option("--password", args->password, "The radio's write password");
     command->add_flag("--include-alignment", args->includeAlignment,
                       "Also send block 2, the alignment data");
+    command->add_flag("--allow-partial", args->allowPartial, kAllowPartialHelp);
     run.onRun(command, [&run, args, password] {
         TransferRequest request;
         request.link = args->link;
@@ -346,11 +375,16 @@ void addWrite(CLI::App& app, CliRun& run) {
         if (!result.ok) {
             return;
         }
-        run.out << "wrote " << args->in << " to the radio\n";
-        if (result.skipped > 0) {
-            run.err << "dmrcps-cli: warning: the radio has no free sector for " << result.skipped
-                    << " blocks; they were not written\n";
+        if (!result.skipped.empty()) {
+            const std::string text = "the radio has no free sector for blocks " +
+                                     blockList(result.skipped) + "; they were not written";
+            if (!args->allowPartial) {
+                run.fail(text + " (the radio now holds a partial codeplug)");
+                return;
+            }
+            run.err << "dmrcps-cli: warning: " << text << '\n';
         }
+        run.out << "wrote " << args->in << " to the radio\n";
     });
 }
 

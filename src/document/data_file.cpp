@@ -42,23 +42,32 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 std::string fileErrorText(const FileResult& result, LangReader& lang) {
     const char* key = nullptr;
+    const char* english = nullptr;  // when the language file lacks the key
     switch (result.status) {
         case FileStatus::Ok:
             return {};
         case FileStatus::NotFound:
             key = "IDS_NO_FIND";
+            english = "Can not find the file";
             break;
         case FileStatus::TooShort:
             key = "IDS_ERR_FILE_SHORT";
+            english = "The file is too short to be a data file:";
             break;
         case FileStatus::ReadFailed:
             key = "IDS_ERR_FILE_READ";
+            english = "The file can not be read:";
             break;
         case FileStatus::WriteFailed:
             key = "IDS_ERR_FILE_WRITE";
+            english = "The file can not be written:";
             break;
     }
-    std::string text = langText(lang, key) + " \"" + result.path.string() + "\"";
+    std::string text = langText(lang, key);
+    if (text.empty()) {
+        text = english;
+    }
+    text += " \"" + result.path.string() + "\"";
     if (!result.detail.empty()) {
         text += ": " + result.detail;
     }
@@ -66,15 +75,19 @@ std::string fileErrorText(const FileResult& result, LangReader& lang) {
 }
 
 FileResult readDataFile(const std::filesystem::path& path, CodeplugImage& image) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        return failure(FileStatus::NotFound, path, {});
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        // Only a missing file is "not found"; a loop of links, a folder
+        // without access and the like say what they are.
+        const int err = errno;
+        return failure(err == ENOENT ? FileStatus::NotFound : FileStatus::ReadFailed, path,
+                       systemError(err));
     }
-    if (std::filesystem::is_directory(path, ec)) {
+    if (S_ISDIR(st.st_mode)) {
         return failure(FileStatus::ReadFailed, path, systemError(EISDIR));
     }
     // A pipe or a device would block or never end; a data file is a file.
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    if (!S_ISREG(st.st_mode)) {
         return failure(FileStatus::ReadFailed, path, "not a regular file");
     }
     std::ifstream in(path, std::ios::binary);
@@ -96,15 +109,47 @@ FileResult readDataFile(const std::filesystem::path& path, CodeplugImage& image)
     return FileResult{FileStatus::Ok, path, {}};
 }
 
-FileResult writeDataFile(const std::filesystem::path& path, const CodeplugImage& image) {
-    // Saving through a symbolic link replaces the file it points to and keeps
-    // the link.
-    std::filesystem::path target = path;
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        if (std::filesystem::path resolved = std::filesystem::canonical(path, ec); !ec) {
-            target = std::move(resolved);
+namespace {
+
+// The file a save replaces: `path` itself, or the end of the chain of
+// symbolic links it starts, so that saving through a link keeps the link
+// (a dangling link gets its target created). Anything there that is not a
+// regular file (a pipe, a device, a folder) is refused: replacing it with a
+// file would lose what it is.
+FileResult saveTarget(const std::filesystem::path& path, std::filesystem::path& target) {
+    constexpr int kMaxLinks = 40;  // as the kernel allows
+    target = path;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT) {
+                return FileResult{FileStatus::Ok, path, {}};  // a new file
+            }
+            return failure(FileStatus::WriteFailed, path, systemError(errno));
         }
+        if (S_ISREG(st.st_mode)) {
+            return FileResult{FileStatus::Ok, path, {}};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            return failure(FileStatus::WriteFailed, path,
+                           S_ISDIR(st.st_mode) ? systemError(EISDIR) : "not a regular file");
+        }
+        std::error_code ec;
+        const std::filesystem::path link = std::filesystem::read_symlink(target, ec);
+        if (ec) {
+            return failure(FileStatus::WriteFailed, path, ec.message());
+        }
+        target = link.is_absolute() ? link : target.parent_path() / link;
+    }
+    return failure(FileStatus::WriteFailed, path, systemError(ELOOP));
+}
+
+}  // namespace
+
+FileResult writeDataFile(const std::filesystem::path& path, const CodeplugImage& image) {
+    std::filesystem::path target;
+    if (FileResult checked = saveTarget(path, target); !checked) {
+        return checked;
     }
     const std::filesystem::path folder =
         target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");

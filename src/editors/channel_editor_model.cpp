@@ -157,7 +157,7 @@ FieldKind channelFieldKind(ChannelField field) {
 }
 
 std::string displayName(std::string_view radioText) {
-    return isAscii(radioText) ? std::string(radioText) : radioToUtf8(radioText);
+    return visibleControls(isAscii(radioText) ? std::string(radioText) : radioToUtf8(radioText));
 }
 
 std::vector<std::string> channelSelectorEntries(CDMRDoc& doc) {

@@ -156,7 +156,8 @@ ChangeResult renameChannel(CDMRDoc& doc, std::size_t index, std::string_view utf
                            LangReader& lang);
 
 // A name from the image as the screen shows it (ASCII is taken as it is,
-// other bytes are converted from the radio's character set).
+// other bytes are converted from the radio's character set); control bytes
+// show as their Unicode pictures.
 std::string displayName(std::string_view radioText);
 
 }  // namespace dmrcps

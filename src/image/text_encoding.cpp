@@ -47,4 +47,46 @@ std::string utf8ToRadio(std::string_view utf8Text) {
     return convert(utf8Text, "GB18030", "UTF-8", "?");
 }
 
+namespace {
+
+bool isControl(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7f;
+}
+
+}  // namespace
+
+std::string escapeControls(std::string_view utf8Text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(utf8Text.size());
+    for (const char c : utf8Text) {
+        if (isControl(c)) {
+            const auto b = static_cast<unsigned char>(c);
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string visibleControls(std::string_view utf8Text) {
+    std::string out;
+    out.reserve(utf8Text.size());
+    for (const char c : utf8Text) {
+        if (isControl(c)) {
+            // U+2400 + b, and U+2421 for DEL: three bytes E2 90 xx.
+            const auto b = static_cast<unsigned char>(c);
+            out += "\xE2\x90";
+            out += static_cast<char>(0x80 + (b == 0x7f ? 0x21 : b));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace dmrcps

@@ -11,4 +11,10 @@ namespace dmrcps {
 std::string radioToUtf8(std::string_view radioText);
 std::string utf8ToRadio(std::string_view utf8Text);
 
+// A name from a file may hold control bytes (ESC, BEL, CR, LF). Printed to a
+// terminal they would act (escape sequences, forged lines), so the cli writes
+// them as "\xHH"; the screen shows the Unicode picture of each (U+2400..).
+std::string escapeControls(std::string_view utf8Text);
+std::string visibleControls(std::string_view utf8Text);
+
 }  // namespace dmrcps

@@ -89,14 +89,14 @@ bool sendPacket(Transport& t, std::uint8_t startByte, const UpgradePacket& packe
 
 }  // namespace
 
-std::optional<RadioIdentity> linkSearch(Transport& t) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
+std::optional<RadioIdentity> linkSearch(Transport& t, const std::function<bool()>& stop) {
+    for (int attempt = 0; attempt < 3 && !(stop && stop()); ++attempt) {
         t.purge();
         if (!writeWord(t, "PSEARCH")) {
             continue;
         }
         std::array<std::uint8_t, 8> reply{};
-        if (t.readExact(reply, kReplyLimit) == reply.size() && reply[0] == kAck) {
+        if (t.readExact(reply, kReplyLimit, stop) == reply.size() && reply[0] == kAck) {
             RadioIdentity identity{};
             std::copy(reply.begin() + 1, reply.end(), identity.begin());
             return identity;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -48,8 +49,10 @@ enum class AddressForm { Long, Short };
 using RadioIdentity = std::array<std::uint8_t, 7>;
 
 // "PSEARCH" after discarding stale input; up to 3 attempts. The radio's
-// 7-byte identity, or nothing.
-std::optional<RadioIdentity> linkSearch(Transport& t);
+// 7-byte identity, or nothing. A silent radio keeps the search waiting for
+// seconds: `stop` (the user's cancel) is asked between attempts and inside
+// each wait, and ends the search at once.
+std::optional<RadioIdentity> linkSearch(Transport& t, const std::function<bool()>& stop = {});
 
 // "PASSSTA": -1 when the reply is short or not "P"; 1 when no password is set
 // for the direction; otherwise "PASWORD" is sent: 2 when the radio

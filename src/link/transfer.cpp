@@ -91,9 +91,20 @@ void TransferBlock::setProgress(int percent, int bar) {
     bar_.store(bar);
 }
 
-void TransferBlock::setMapped(int mapped, int skipped) {
+std::vector<int> TransferBlock::skippedBlockList() const {
+    std::vector<int> blocks;
+    const std::uint64_t mask = skippedMask_.load();
+    for (int b = 0; b < 64; ++b) {
+        if ((mask >> b) & 1U) {
+            blocks.push_back(b);
+        }
+    }
+    return blocks;
+}
+
+void TransferBlock::setMapped(int mapped, std::uint64_t skippedMask) {
     mapped_.store(mapped);
-    skipped_.store(skipped);
+    skippedMask_.store(skippedMask);
 }
 
 std::optional<std::string> TransferBlock::waitForPassword() {
@@ -179,7 +190,10 @@ bool Procedure::handshake() {
     if (cancelled()) {
         return false;
     }
-    if (!linkSearch(t_)) {
+    if (!linkSearch(t_, [this] { return cancelled(); })) {
+        if (cancelled()) {
+            return false;
+        }
         fail(status::kConnect);
         return false;
     }
@@ -272,7 +286,7 @@ bool Procedure::scanTags(SectorTable& table) {
 }
 
 bool Procedure::mapBlocks(SectorTable& table) {
-    int skipped = 0;
+    std::uint64_t skipped = 0;
     for (int b : transferBlocks()) {
         const std::uint8_t tag = *blockTag(b);
         image_.setU8(blockOffset(b) + kTagOffset, tag);
@@ -295,7 +309,7 @@ bool Procedure::mapBlocks(SectorTable& table) {
             sectorOf_[static_cast<std::size_t>(b)] = sector;
             ++count_;
         } else if (sent) {
-            ++skipped;
+            skipped |= std::uint64_t{1} << b;
         }
         if (cancelled()) {
             return false;

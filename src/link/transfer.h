@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -9,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "image/codeplug_image.h"
 #include "link/exchanges.h"
@@ -65,7 +68,9 @@ public:
     // Blocks moved, and blocks a write had to leave out because the radio had
     // no sector for them.
     int mappedBlocks() const { return mapped_.load(); }
-    int skippedBlocks() const { return skipped_.load(); }
+    int skippedBlocks() const { return std::popcount(skippedMask_.load()); }
+    // The blocks counted by skippedBlocks(), in ascending order.
+    std::vector<int> skippedBlockList() const;
 
     // --- The window's side ---
 
@@ -87,7 +92,7 @@ public:
     void setProgress(int percent, int bar);
     void setBusy(bool on) { busy_.store(on); }
     void setFinished() { finished_.store(true); }
-    void setMapped(int mapped, int skipped);
+    void setMapped(int mapped, std::uint64_t skippedMask);
     // Sets status 7 and waits for the answer. The password, or nothing when
     // the demand was declined or the transfer cancelled.
     std::optional<std::string> waitForPassword();
@@ -101,7 +106,7 @@ private:
     std::atomic<bool> finished_{false};
     std::atomic<int> attempts_{0};
     std::atomic<int> mapped_{0};
-    std::atomic<int> skipped_{0};
+    std::atomic<std::uint64_t> skippedMask_{0};  // bit b: block b
     std::mutex mutex_;
     std::condition_variable answered_;
     std::string password_;

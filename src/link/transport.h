@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -11,8 +12,10 @@ namespace dmrcps::link {
 using Millis = std::chrono::milliseconds;
 
 // Time limits of the link.
-inline constexpr Millis kWriteLimit{500};   // completion of one write
-inline constexpr Millis kReadLimit{2000};   // one read waiting for data
+inline constexpr Millis kWriteLimit{500};  // completion of one write
+inline constexpr Millis kReadLimit{2000};
+inline constexpr Millis kStopSlice{
+    50};  // how soon a stop is seen inside a wait   // one read waiting for data
 inline constexpr Millis kPurgeBudget{500};  // discarding stale input
 inline constexpr std::size_t kPurgeChunk = 1024;
 
@@ -62,6 +65,10 @@ public:
     // attempts and one attempt waits up to readWait(): a reply that starts
     // late but within the read limit is still taken, as the radio expects.
     std::size_t readExact(std::span<std::uint8_t> buffer, Millis limit);
+    // The same, ended early once `stop` answers true: the wait is taken in
+    // slices of kStopSlice so that a user's cancel is seen within one slice.
+    std::size_t readExact(std::span<std::uint8_t> buffer, Millis limit,
+                          const std::function<bool()>& stop);
 
     // Discards input that is waiting: reads up to kPurgeChunk bytes at a time
     // as long as each read delivers something, for at most kPurgeBudget.

@@ -209,8 +209,20 @@ std::optional<AppSettings> AppSettings::load(const StartupOptions& options, std:
         app.lastDataDir_ = isWritableFolder(dataDir) ? programDir / "Bin" : homeFolder();
     }
 
-    // A missing language file leaves every text empty; that is no error.
-    app.lang_->open(app.languagePath());
+    // A missing language file leaves every text empty; that is no error. One
+    // that is there but cannot be used is said.
+    std::error_code ec;
+    if (std::string why;
+        !app.lang_->open(app.languagePath(), &why) &&
+        fs::symlink_status(app.languagePath(), ec).type() != fs::file_type::not_found) {
+        app.warnings_.push_back("The language file \"" + app.languagePath().string() +
+                                "\" is not used: " + why + ".");
+    }
+    if (const auto size = fs::file_size(settingsPath, ec); !ec && size > kMaxSettingsFileSize) {
+        app.warnings_.push_back("The settings file \"" + settingsPath.string() +
+                                "\" is not read: larger than " +
+                                std::to_string(kMaxSettingsFileSize / (1024 * 1024)) + " MiB.");
+    }
 
     app.radioType_ = app.settings_.get("setup", "RadioType", "DMR");
     app.title_ = app.settings_.get(app.radioType_, "title", "DMR");

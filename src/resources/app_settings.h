@@ -99,6 +99,10 @@ public:
     const std::string& title() const { return title_; }
     const std::string& version() const { return version_; }
     const EmbeddedLists& embedded() const { return embedded_; }
+    // What load() found wrong but could go on without (a language or
+    // settings file it had to leave unread), one sentence each, in English:
+    // the language file may be what is wrong.
+    const std::vector<std::string>& warnings() const { return warnings_; }
 
     // At exit: closes the language file and writes "BinFile".
     void saveOnExit();
@@ -117,6 +121,7 @@ private:
     std::string title_;
     std::string version_;
     EmbeddedLists embedded_;
+    std::vector<std::string> warnings_;
 };
 
 }  // namespace dmrcps

@@ -105,19 +105,29 @@ LangReader::~LangReader() {
     close();
 }
 
-bool LangReader::open(const std::filesystem::path& path) {
+bool LangReader::open(const std::filesystem::path& path, std::string* why) {
     close();
+    const auto refuse = [why](std::string reason) {
+        if (why != nullptr) {
+            *why = std::move(reason);
+        }
+        return false;
+    };
     // O_NONBLOCK so that a FIFO in place of the file cannot hang the program.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return false;
+        return refuse(std::strerror(errno));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
         ::close(fd);
-        return false;
+        return refuse("not a regular file");
     }
     const auto size = static_cast<std::size_t>(st.st_size);
+    if (size > kMaxFileSize) {
+        ::close(fd);
+        return refuse("larger than " + std::to_string(kMaxFileSize / (1024 * 1024)) + " MiB");
+    }
     if (size == 0) {
         ::close(fd);
         begin_ = end_ = cursor_ = kEmptyContent;
@@ -129,8 +139,9 @@ bool LangReader::open(const std::filesystem::path& path) {
     // that saves in place does.
     void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED) {
+        const int err = errno;
         ::close(fd);
-        return false;
+        return refuse(std::strerror(err));
     }
     std::size_t got = 0;
     while (got < size) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace dmrcps {
@@ -30,8 +31,11 @@ public:
     LangReader& operator=(const LangReader&) = delete;
 
     // Closes what the reader held, then maps the file. Failure leaves the
-    // reader closed.
-    bool open(const std::filesystem::path& path);
+    // reader closed and, when `why` is given, says why there. A file over
+    // kMaxFileSize is refused: no language file comes near it, and reading a
+    // huge (or sparse) one whole would stall the program.
+    static constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;
+    bool open(const std::filesystem::path& path, std::string* why = nullptr);
     void close();
     bool isOpen() const { return begin_ != nullptr; }
 

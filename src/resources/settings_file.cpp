@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 namespace dmrcps {
@@ -18,7 +19,9 @@ ReadResult readWhole(const std::filesystem::path& path, std::string& content, mo
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A settings file is a few kilobytes; a huge one is not read at all.
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uint64_t>(st.st_size) > kMaxSettingsFileSize) {
         ::close(fd);
         return ReadResult::Failed;
     }

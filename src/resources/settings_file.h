@@ -7,6 +7,9 @@
 
 namespace dmrcps {
 
+// Larger settings files are treated as unreadable.
+inline constexpr std::size_t kMaxSettingsFileSize = 4 * 1024 * 1024;
+
 // A settings file in the classic profile format:
 //
 //   [section]

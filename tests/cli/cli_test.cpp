@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -8,6 +12,7 @@
 #include "cli/commands.h"
 #include "codeplug/zones.h"
 #include "document/cdmr_doc.h"
+#include "document/data_file.h"
 #include "image/regions.h"
 #include "test_support.h"
 
@@ -85,6 +90,18 @@ TEST_F(CliTest, InfoPrintsTheRadioFieldsAndCounts) {
     EXPECT_TRUE(r.err.empty());
 }
 
+TEST_F(CliTest, InfoEscapesControlBytesOfTheFile) {
+    CDMRDoc doc;
+    codec::textStore("\x1b]0;x\a\r\nfake", doc.image().bytes(regions::kSerialNumber, 16));
+    ASSERT_TRUE(writeDataFile(dir / "evil.data", doc.image()));
+    const auto r = runWith({"info", (dir / "evil.data").string(), "--data-dir", dataDir});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_NE(r.out.find("serial number     \\x1B]0;x\\x07\\x0D\\x0Afake\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+}
+
 TEST_F(CliTest, FailuresExitOneWithOneLine) {
     test::writeFile(dir / "short.data", std::string(1000, '\0'));
     const struct {
@@ -102,6 +119,25 @@ TEST_F(CliTest, FailuresExitOneWithOneLine) {
         EXPECT_EQ(r.err.rfind("dmrcps-cli: ", 0), 0U) << r.err;
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+// A copy of the program with no data folder anywhere: a file error still
+// names its reason in English, and a language file in the working directory
+// is not read.
+TEST_F(CliTest, WithoutADataFolderErrorsAreEnglishAndNothingComesFromTheWorkingDirectory) {
+    std::filesystem::create_directory(dir / "bin");
+    std::filesystem::copy_file(DMRCPS_CLI_PATH, dir / "bin" / "dmrcps-cli");
+    test::writeFile(dir / "lang_en.lng",
+                    "[String]\nIDS_NO_FIND=TAKEN FROM THE WORKING DIRECTORY\n");
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && env -u DMRCPS_DATA HOME=. XDG_CONFIG_HOME=./config "
+                                "bin/dmrcps-cli info /nonexistent.data 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitFailure);
+    EXPECT_EQ(
+        test::readFile(dir / "err.txt"),
+        "dmrcps-cli: Can not find the file \"/nonexistent.data\": No such file or directory\n");
 }
 
 TEST_F(CliTest, NewSavesTheDefaultImage) {

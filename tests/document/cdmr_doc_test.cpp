@@ -223,10 +223,56 @@ TEST_F(DataFileTest, ErrorTextsNameTheFile) {
     ASSERT_TRUE(lang.open(dir / "lang.lng"));
     CodeplugImage image;
     EXPECT_EQ(fileErrorText(readDataFile("/nonexistent/x.data", image), lang),
-              "Can not find the file \"/nonexistent/x.data\"");
+              "Can not find the file \"/nonexistent/x.data\": No such file or directory");
     writeFile(dir / "s.data", "abc");
     EXPECT_EQ(fileErrorText(readDataFile(dir / "s.data", image), lang),
               "Not a complete data file: \"" + (dir / "s.data").string() + "\": 3 / 245760");
+}
+
+// Without the texts (no data folder), a file error still says what failed
+// and why, in English.
+TEST_F(DataFileTest, ErrorTextsFallBackToEnglishWithTheSystemsReason) {
+    LangReader none;
+    CodeplugImage image;
+    std::filesystem::create_symlink("loop.data", dir / "loop.data");
+    writeFile(dir / "s.data", "abc");
+    const struct {
+        std::filesystem::path path;
+        std::string text;
+    } cases[] = {
+        {"/nonexistent/x.data",
+         "Can not find the file \"/nonexistent/x.data\": No such file or directory"},
+        {dir / "loop.data", "The file can not be read: \"" + (dir / "loop.data").string() +
+                                "\": Too many levels of symbolic links"},
+        {dir / "s.data", "The file is too short to be a data file: \"" + (dir / "s.data").string() +
+                             "\": 3 / 245760"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(fileErrorText(readDataFile(c.path, image), none), c.text);
+    }
+}
+
+// A save replaces a regular file, or creates one; what stands in the place
+// and is something else (a pipe, a device) is refused and left alone.
+TEST_F(DataFileTest, ASaveRefusesATargetThatIsNotARegularFile) {
+    ASSERT_EQ(mkfifo((dir / "pipe.data").c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe.data", dir / "to-pipe.data");
+    for (const char* name : {"pipe.data", "to-pipe.data"}) {
+        const FileResult result = writeDataFile(dir / name, patterned());
+        EXPECT_EQ(result.status, FileStatus::WriteFailed) << name;
+        EXPECT_EQ(result.detail, "not a regular file") << name;
+        EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe.data")) << name;
+    }
+}
+
+TEST_F(DataFileTest, SavingThroughADanglingLinkCreatesItsTarget) {
+    std::filesystem::create_directory(dir / "real");
+    std::filesystem::create_symlink("real/new.data", dir / "link.data");
+    ASSERT_TRUE(writeDataFile(dir / "link.data", patterned()));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.data"));
+    CodeplugImage saved;
+    ASSERT_TRUE(readDataFile(dir / "real" / "new.data", saved));
+    EXPECT_EQ(saved, patterned());
 }
 
 // Saving into a folder where the file cannot be replaced fails, reports it,

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "link/fake_transport.h"
 
 namespace dmrcps::link {
@@ -45,6 +48,30 @@ TEST(LinkSearch, TriesThreeTimes) {
         EXPECT_EQ(linkSearch(t).has_value(), c.found);
         EXPECT_EQ(t.writes.size(), c.attempts);
     }
+}
+
+// A radio that never answers: each wait runs its whole length, as a real
+// silent device would.
+class SilentTransport : public Transport {
+public:
+    bool open() override { return true; }
+    void close() override {}
+    bool isOpen() const override { return true; }
+    std::size_t write(std::span<const std::uint8_t> bytes) override { return bytes.size(); }
+    std::size_t read(std::span<std::uint8_t>, Millis wait) override {
+        std::this_thread::sleep_for(wait);
+        return 0;
+    }
+    bool exhausted() const override { return false; }
+};
+
+TEST(LinkSearch, ACancelEndsTheSearchOfASilentRadioAtOnce) {
+    SilentTransport t;
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&start] { return std::chrono::steady_clock::now() - start; };
+    EXPECT_FALSE(linkSearch(t, [&] { return elapsed() >= std::chrono::milliseconds(100); }));
+    // Three attempts of two seconds each without the cancel.
+    EXPECT_LT(elapsed(), std::chrono::milliseconds(100) + 3 * kStopSlice);
 }
 
 TEST(LinkPasswordState, ExaminesTheStateOfTheDirection) {

@@ -343,6 +343,37 @@ TEST_F(LinkCliTest, ARadioAskingForAPasswordThatWasNotGiven) {
     }
 }
 
+// A radio that lacks a block: the read is no complete backup. It fails,
+// naming the block, and keeps the old file, unless the user accepts the
+// base's content for that block.
+TEST_F(LinkCliTest, AnIncompleteReadFailsUnlessPartialIsAllowed) {
+    save(dir / "radio.data", patternImage(1));
+    SimProcess sim(
+        {"--image", (dir / "radio.data").string(), "--drop-tag", std::to_string(*blockTag(5))},
+        dir);
+    ASSERT_FALSE(sim.link().empty());
+    const struct {
+        bool allow;
+        int code;
+        const char* message;
+        bool saved;
+    } cases[] = {
+        {false, kExitFailure, "the radio lacks blocks 5; nothing was saved", false},
+        {true, kExitOk, "warning: the radio lacks blocks 5;", true},
+    };
+    for (const auto& c : cases) {
+        test::writeFile(dir / "out.data", "previous backup");
+        std::vector<std::string> args{"read", (dir / "out.data").string(), "--link", sim.link()};
+        if (c.allow) {
+            args.emplace_back("--allow-partial");
+        }
+        const Result r = runProgram(args, dir);
+        EXPECT_EQ(r.code, c.code) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(test::readFile(dir / "out.data") != "previous backup", c.saved);
+    }
+}
+
 TEST_F(LinkCliTest, AFailedReadLeavesTheOutputFileAlone) {
     save(dir / "radio.data", patternImage(1));
     test::writeFile(dir / "out.data", "previous backup");

@@ -209,6 +209,29 @@ TEST_F(AppSettingsTest, AMissingLanguageFileGivesEmptyTexts) {
     EXPECT_EQ(langText(app->lang(), "IDS_HELLO"), "");
 }
 
+// Huge (sparse) files are refused by their size, at once, and said; a
+// missing language file is no error and says nothing.
+TEST_F(AppSettingsTest, OversizedFilesAreRefusedAndSaid) {
+    EXPECT_TRUE(load()->warnings().empty());
+    fs::resize_file(data_ / "lang_en.lng", std::uintmax_t{1} << 30);
+    auto app = load();
+    ASSERT_TRUE(app.has_value());
+    EXPECT_FALSE(app->lang().isOpen());
+    ASSERT_EQ(app->warnings().size(), 1U);
+    EXPECT_EQ(app->warnings()[0], "The language file \"" + (data_ / "lang_en.lng").string() +
+                                      "\" is not used: larger than 4 MiB.");
+
+    fs::resize_file(data_ / "setting.txt", std::uintmax_t{1} << 30);
+    app = load();
+    ASSERT_TRUE(app.has_value());
+    ASSERT_EQ(app->warnings().size(), 2U);
+    EXPECT_NE(app->warnings()[1].find("is not read: larger than 4 MiB."), std::string::npos);
+    EXPECT_EQ(app->title(), "DMR") << "the oversized settings file is not read";
+
+    writeFile(data_ / "setting.txt", "[setup]\nlanguage=lang_xx\n");
+    EXPECT_TRUE(load()->warnings().empty());
+}
+
 TEST_F(AppSettingsTest, RadioTypeNamesTheSectionOfTitleAndVersion) {
     struct Case {
         const char* name;
