@@ -4,10 +4,15 @@
 #include <QVBoxLayout>
 
 #include "app/first_view.h"
+#include "app/password_dlg.h"
 #include "app/tree_model.h"
+#include "editors/accessories_view.h"
 #include "editors/channel_edit_view.h"
 #include "editors/channel_list_view.h"
 #include "editors/information_view.h"
+#include "editors/key_view.h"
+#include "editors/parameter_view.h"
+#include "editors/settings_views.h"
 #include "hub/doc_hub.h"
 
 namespace dmrcps {
@@ -130,6 +135,29 @@ ViewRegistry defaultViewRegistry() {
                  [](CDocHub& hub, QWidget* parent) { return new CDchView(hub, parent); });
     registry.add(ViewKind::ChannelEdit,
                  [](CDocHub& hub, QWidget* parent) { return new CDchEditView(hub, parent); });
+    registry.add(ViewKind::Parameter, [](CDocHub& hub, QWidget* parent) {
+        return new CParameterView(
+            hub,
+            [&hub](QWidget* owner, const QString& password) {
+                CPasswordAffirmDlg dialog(hub, password, owner);
+                return dialog.exec() == QDialog::Accepted;
+            },
+            parent);
+    });
+    registry.add(ViewKind::Key,
+                 [](CDocHub& hub, QWidget* parent) { return new CKeyView(hub, parent); });
+    registry.add(ViewKind::Menu,
+                 [](CDocHub& hub, QWidget* parent) { return new CMenuView(hub, parent); });
+    registry.add(ViewKind::Alert,
+                 [](CDocHub& hub, QWidget* parent) { return new CAlertView(hub, parent); });
+    registry.add(ViewKind::Accessories,
+                 [](CDocHub& hub, QWidget* parent) { return new CAccessoriesView(hub, parent); });
+    registry.add(ViewKind::Network,
+                 [](CDocHub& hub, QWidget* parent) { return new CNetworkView(hub, parent); });
+    registry.add(ViewKind::LoneWorker,
+                 [](CDocHub& hub, QWidget* parent) { return new CLoneWorkerView(hub, parent); });
+    registry.add(ViewKind::ManDown,
+                 [](CDocHub& hub, QWidget* parent) { return new CManDownView(hub, parent); });
     return registry;
 }
 
