@@ -158,6 +158,14 @@ CSettingsFormView::CSettingsFormView(CDocHub& hub, std::unique_ptr<SettingsFormM
     connect(&hub_, &CDocHub::languageChanged, this, &CSettingsFormView::retext);
 }
 
+CSettingsFormView::~CSettingsFormView() {
+    for (QWidget* widget : controls_) {
+        if (widget != nullptr) {
+            widget->disconnect(this);
+        }
+    }
+}
+
 QWidget* CSettingsFormView::control(int field) const {
     return field >= 0 && static_cast<std::size_t>(field) < controls_.size()
                ? controls_[static_cast<std::size_t>(field)]

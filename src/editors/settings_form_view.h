@@ -37,6 +37,9 @@ public:
         return caption(static_cast<int>(field));
     }
 
+    // A field losing the focus while the window closes stores nothing.
+    ~CSettingsFormView() override;
+
     // Shows the image's current values (the model's corrections included).
     virtual void reload();
 

@@ -30,8 +30,11 @@ protected:
             contacts.at(k).setCallType(made[k].type);
             contacts.at(k).setCallId(static_cast<std::uint32_t>(k + 1));
         }
-        contacts.recountCallTypes();
-        contacts.rebuildOrderTables();
+        // A new image counts every slot as in use: keep the three.
+        for (std::size_t k = 3; k < ContactTable::capacity(); ++k) {
+            contacts.setInUse(k, false);
+        }
+        recountContacts(image());
         const QuickTextTable texts(image());
         texts.setCount(2);
     }

@@ -156,21 +156,23 @@ TEST_F(SettingsModelsTest, CallHoldTimeKeepsHalfSecondSteps) {
 }
 
 TEST_F(SettingsModelsTest, EnablingRules) {
+    // Without feature flag 0x0001 bit 2 the aliases and the boot screen
+    // are locked.
+    setByte(0x0001, static_cast<std::uint8_t>(byte(0x0001) & ~0x04));
     ParameterModel model(doc_, lang_);
     const struct {
         P field;
-        bool enabledOnNewImage;
+        bool enabled;
     } cases[] = {{P::BacklightTime, false},     {P::AprsIdType, false},
                  {P::AprsReportChannel, false}, {P::AprsTargetId, false},
                  {P::RadioPassword, false},     {P::Alias1, false},
                  {P::BootScreen, false},        {P::RadioId, true}};
     const SettingsForm form = model.load();
     for (const auto& c : cases) {
-        EXPECT_EQ(form[id(c.field)].enabled, c.enabledOnNewImage) << id(c.field);
+        EXPECT_EQ(form[id(c.field)].enabled, c.enabled) << id(c.field);
     }
     EXPECT_FALSE(model.choose(id(P::Backlight), 2).refused);
     EXPECT_TRUE(model.load()[id(P::BacklightTime)].enabled);
-    // Feature flag 0x0001 bit 2: the aliases and the boot screen.
     setByte(0x0001, static_cast<std::uint8_t>(byte(0x0001) | 0x04));
     EXPECT_TRUE(model.load()[id(P::Alias1)].enabled);
     EXPECT_FALSE(model.enterText(id(P::Alias1), "Base").refused);

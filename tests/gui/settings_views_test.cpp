@@ -25,6 +25,7 @@
 #include "gui_support.h"
 #include "hub/doc_hub.h"
 #include "hub/language_apply.h"
+#include "widgets/field_line_edit.h"
 #include "widgets/span_edit.h"
 
 using namespace dmrcps;
@@ -274,8 +275,8 @@ private slots:
         auto* entry = field<CSpanEdit>(man, ManDownField::EntryDelay);
         auto* preAlert = field<CSpanEdit>(man, ManDownField::PreAlert);
         entry->setFocus();
-        entry->lineEdit()->selectAll();
-        QTest::keyClicks(entry->lineEdit(), "3");
+        entry->field()->selectAll();
+        QTest::keyClicks(entry->field(), "3");
         QTest::keyClick(entry, Qt::Key_Return);
         QCOMPARE(byteAt(hub, 0x8b07), 3);
         QCOMPARE(preAlert->maximum(), 3);
