@@ -4,8 +4,10 @@
 #include <QVBoxLayout>
 
 #include "app/first_view.h"
+#include "app/password_dlg.h"
 #include "app/tree_model.h"
 #include "editors/analog_emergency_view.h"
+#include "editors/accessories_view.h"
 #include "editors/channel_edit_view.h"
 #include "editors/channel_list_view.h"
 #include "editors/dmr_emergency_view.h"
@@ -17,6 +19,9 @@
 #include "editors/quick_text_view.h"
 #include "editors/scan_view.h"
 #include "editors/zone_view.h"
+#include "editors/key_view.h"
+#include "editors/parameter_view.h"
+#include "editors/settings_views.h"
 #include "hub/doc_hub.h"
 
 namespace dmrcps {
@@ -177,6 +182,29 @@ ViewRegistry defaultViewRegistry() {
                  [](CDocHub& hub, QWidget* parent) { return new CZoneView(hub, parent); });
     registry.add(ViewKind::Scan,
                  [](CDocHub& hub, QWidget* parent) { return new CScanView(hub, parent); });
+    registry.add(ViewKind::Parameter, [](CDocHub& hub, QWidget* parent) {
+        return new CParameterView(
+            hub,
+            [&hub](QWidget* owner, const QString& password) {
+                CPasswordAffirmDlg dialog(hub, password, owner);
+                return dialog.exec() == QDialog::Accepted;
+            },
+            parent);
+    });
+    registry.add(ViewKind::Key,
+                 [](CDocHub& hub, QWidget* parent) { return new CKeyView(hub, parent); });
+    registry.add(ViewKind::Menu,
+                 [](CDocHub& hub, QWidget* parent) { return new CMenuView(hub, parent); });
+    registry.add(ViewKind::Alert,
+                 [](CDocHub& hub, QWidget* parent) { return new CAlertView(hub, parent); });
+    registry.add(ViewKind::Accessories,
+                 [](CDocHub& hub, QWidget* parent) { return new CAccessoriesView(hub, parent); });
+    registry.add(ViewKind::Network,
+                 [](CDocHub& hub, QWidget* parent) { return new CNetworkView(hub, parent); });
+    registry.add(ViewKind::LoneWorker,
+                 [](CDocHub& hub, QWidget* parent) { return new CLoneWorkerView(hub, parent); });
+    registry.add(ViewKind::ManDown,
+                 [](CDocHub& hub, QWidget* parent) { return new CManDownView(hub, parent); });
     return registry;
 }
 
