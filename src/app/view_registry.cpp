@@ -7,7 +7,9 @@
 #include "app/tree_model.h"
 #include "editors/channel_edit_view.h"
 #include "editors/channel_list_view.h"
+#include "editors/contact_view.h"
 #include "editors/information_view.h"
+#include "editors/rx_group_view.h"
 #include "hub/doc_hub.h"
 
 namespace dmrcps {
@@ -130,6 +132,11 @@ ViewRegistry defaultViewRegistry() {
                  [](CDocHub& hub, QWidget* parent) { return new CDchView(hub, parent); });
     registry.add(ViewKind::ChannelEdit,
                  [](CDocHub& hub, QWidget* parent) { return new CDchEditView(hub, parent); });
+    registry.add(ViewKind::Contact,
+                 [](CDocHub& hub, QWidget* parent) { return new CDMRContactView(hub, parent); });
+    registry.add(ViewKind::RxGroupList, [](CDocHub& hub, QWidget* parent) {
+        return new CDMRRXGroupListView(hub, parent);
+    });
     return registry;
 }
 
