@@ -411,7 +411,10 @@ std::optional<SheetError> readCsv(const std::filesystem::path& path, SheetCells&
     if (in.bad()) {
         return readError(path);
     }
-    const std::string text = csvTextToUtf8(bytes);
+    // Line ends as Windows writes them would leave a carriage return in
+    // the last cell of every row.
+    std::string text = csvTextToUtf8(bytes);
+    std::erase(text, '\r');
     SheetCells read;
     CellFactory factory({}, read);
     try {

@@ -197,10 +197,13 @@ TEST_F(ContactSheetTest, CsvTextIsReadWhateverItsEncoding) {
     EXPECT_EQ(result.taken, 1u);
     EXPECT_EQ(contacts().at(0).name(), "\xd6\xd0");
     EXPECT_EQ(contacts().at(0).callType(), kCallTypeGroup);
-    EXPECT_EQ(sheetio::csvTextToUtf8("\xff\xfe"
-                                     "A\0"
-                                     "\x2d\x4e"),
-              "A\xe4\xb8\xad");
+    // UTF-16 with its byte order mark: "A" and 中.
+    const std::string utf16(
+        "\xff\xfe"
+        "A\0"
+        "\x2d\x4e",
+        6);
+    EXPECT_EQ(sheetio::csvTextToUtf8(utf16), "A\xe4\xb8\xad");
 }
 
 TEST_F(ContactSheetTest, ReferencesFollowTheImportedContacts) {
