@@ -358,9 +358,12 @@ QString CDMRContactView::chooseFile(bool save, const QString& suggested) {
     const QString folder = QString::fromStdString(hub_.settings().lastDataDir().string());
     const QString filter = hub_.text("IDS_SHEET_FILES");
     if (save) {
-        return QFileDialog::getSaveFileName(this, hub_.text("IDS_SaveExcel"),
-                                            folder + QLatin1Char('/') + suggested,
-                                            filter + QStringLiteral(" (*.xlsx *.csv)"));
+        // A name typed without an extension becomes an .xlsx file.
+        QFileDialog dialog(this, hub_.text("IDS_SaveExcel"), folder + QLatin1Char('/') + suggested,
+                           filter + QStringLiteral(" (*.xlsx *.csv)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     }
     return QFileDialog::getOpenFileName(this, hub_.text("IDS_OpenExcel"), folder,
                                         filter + QStringLiteral(" (*.xlsx *.xls *.ods *.csv)"));
