@@ -305,6 +305,10 @@ void CDMRContactView::showRows() {
 }
 
 void CDMRContactView::selectCurrent() {
+    // A field the user opened meanwhile keeps its cell.
+    if (table_->indexWidget(table_->currentIndex()) != nullptr) {
+        return;
+    }
     const int row = model_.selectedRow();
     if (row >= 0 && row < model_.rowCount()) {
         table_->selectRow(row);
@@ -414,22 +418,27 @@ void CDMRContactView::onImport() {
 }
 
 void CDMRContactView::apply(const ChangeResult& result) {
-    // Called while a cell field may still be committing: the selection
-    // follows the edited contact once the field has closed.
-    QMetaObject::invokeMethod(this, &CDMRContactView::selectCurrent, Qt::QueuedConnection);
     updateControls();
-    if (result.refused) {
-        if (!result.messageKey.empty()) {
-            hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
-                     hub_.text(result.messageKey.c_str()), QMessageBox::Ok);
-        }
-        return;
+    if (!result.refused) {
+        hub_.edited(result.refresh);
     }
-    hub_.edited(result.refresh);
-    if (!model_.notice().empty()) {
-        hub_.ask(this, QMessageBox::Information, hub_.text("IDS_PROMPT"),
-                 hub_.text(model_.notice().c_str()), QMessageBox::Ok);
-    }
+    // Called while a cell field may still be committing: the selection
+    // follows the edited contact, and a message box opens, once the field
+    // has closed.
+    const bool refused = result.refused;
+    const std::string key = refused ? result.messageKey : model_.notice();
+    QMetaObject::invokeMethod(
+        this,
+        [this, refused, key] {
+            if (!refused) {
+                selectCurrent();
+            }
+            if (!key.empty()) {
+                hub_.ask(this, refused ? QMessageBox::Warning : QMessageBox::Information,
+                         hub_.text("IDS_PROMPT"), hub_.text(key.c_str()), QMessageBox::Ok);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace dmrcps

@@ -111,6 +111,9 @@ CDMRRXGroupListView::CDMRRXGroupListView(CDocHub& hub, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left, 2);
     layout->addLayout(right, 3);
+    lists_->setMinimumWidth(160);
+    available_->setMinimumWidth(130);
+    members_->setMinimumWidth(130);
     setMinimumSize(560, 360);
     setTabOrder(lists_, add_);
     setTabOrder(add_, delete_);

@@ -41,6 +41,9 @@ public:
     QPushButton* upButton() const { return up_; }
     QPushButton* downButton() const { return down_; }
 
+    // Fits beside the navigation tree of the main window.
+    QSize sizeHint() const override { return {700, 440}; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
