@@ -10,6 +10,9 @@
 #include "editors/accessories_view.h"
 #include "editors/channel_edit_view.h"
 #include "editors/channel_list_view.h"
+#include "editors/contact_view.h"
+#include "editors/information_view.h"
+#include "editors/rx_group_view.h"
 #include "editors/dmr_emergency_view.h"
 #include "editors/encrypt_key_view.h"
 #include "editors/five_tone_list_view.h"
@@ -169,6 +172,11 @@ ViewRegistry defaultViewRegistry() {
                  [](CDocHub& hub, QWidget* parent) { return new CDchView(hub, parent); });
     registry.add(ViewKind::ChannelEdit,
                  [](CDocHub& hub, QWidget* parent) { return new CDchEditView(hub, parent); });
+    registry.add(ViewKind::Contact,
+                 [](CDocHub& hub, QWidget* parent) { return new CDMRContactView(hub, parent); });
+    registry.add(ViewKind::RxGroupList, [](CDocHub& hub, QWidget* parent) {
+        return new CDMRRXGroupListView(hub, parent);
+    });
     registry.add(ViewKind::Encrypt,
                  [](CDocHub& hub, QWidget* parent) { return new CDMREncryptView(hub, parent); });
     registry.add(ViewKind::QuickText,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "cli/contact_commands.h"
 #include "cli/link_commands.h"
 #include "cli/service_commands.h"
 #include "codeplug/accessories.h"
@@ -202,6 +203,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     addModelCommands(app, run);
     addLinkCommands(app, run);
     addServiceCommands(app, run);
+    addContactCommands(app, run);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
