@@ -61,6 +61,10 @@ std::string fileErrorText(const FileResult& result, LangReader& lang) {
     std::string text = langText(lang, key) + " \"" + result.path.string() + "\"";
     if (!result.detail.empty()) {
         text += ": " + result.detail;
+        // The detail of a short file is its size against the image's.
+        if (result.status == FileStatus::TooShort) {
+            text += " " + langText(lang, "IDS_BYTES");
+        }
     }
     return text;
 }
