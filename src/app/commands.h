@@ -31,6 +31,8 @@ inline constexpr int kFirmwareUpdate = 32804;
 inline constexpr int kOnlineTest = 32805;
 // Which link the radio is reached over (usb, tcp:HOST:PORT, sim).
 inline constexpr int kConnection = 32806;
+// Editor windows as tabs (View > Tabbed windows).
+inline constexpr int kViewTabbed = 32807;
 
 struct MenuText {
     int command;
@@ -58,6 +60,7 @@ inline constexpr std::array kMenuTexts{
     MenuText{kViewToolBar, "MENU_VIEW_TOOLBAR"},
     MenuText{kViewStatusBar, "MENU_VIEW_STATUS_BAR"},
     MenuText{kLanguage, "MENU_VIEW_LANGUAGE"},
+    MenuText{kViewTabbed, "MENU_VIEW_TABBED"},
     MenuText{kWindowCascade, "MENU_WINDOW_CASCADE"},
     MenuText{kWindowTile, "MENU_WINDOW_TILE_HORZ"},
     MenuText{kAppAbout, "MENU_APP_ABOUT"},

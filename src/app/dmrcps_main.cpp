@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/connection_dlg.h"
@@ -47,7 +50,11 @@ int main(int argc, char** argv) {
         QStringLiteral("screenshot"),
         QStringLiteral("Save a picture of the main window to PATH (PNG) and quit."),
         QStringLiteral("PATH"));
+    const QCommandLineOption maximiseOption(
+        QStringLiteral("maximise"),
+        QStringLiteral("Show the main window and the window of --open-view maximised."));
     parser.addOption(dataDirOption);
+    parser.addOption(maximiseOption);
     parser.addOption(linkOption);
     parser.addOption(openViewOption);
     parser.addOption(screenshotOption);
@@ -78,7 +85,16 @@ int main(int argc, char** argv) {
     int exitCode = 1;
     {
         dmrcps::CMainFrame frame(hub);
-        frame.show();
+        if (parser.isSet(maximiseOption)) {
+            // Without a window manager (a virtual X server) maximising alone
+            // does not change the size: take the screen's size as well.
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                frame.setGeometry(screen->availableGeometry());
+            }
+            frame.showMaximized();
+        } else {
+            frame.show();
+        }
         const QStringList files = parser.positionalArguments();
         // A file named on the command line that cannot be opened ends the
         // program, after its message.
@@ -87,7 +103,10 @@ int main(int argc, char** argv) {
                 bool ok = false;
                 const int kind = parser.value(openViewOption).toInt(&ok);
                 if (ok && kind >= 0 && kind < dmrcps::kViewKindCount) {
-                    frame.openView(static_cast<dmrcps::ViewKind>(kind));
+                    QMdiSubWindow* window = frame.openView(static_cast<dmrcps::ViewKind>(kind));
+                    if (window != nullptr && parser.isSet(maximiseOption)) {
+                        window->showMaximized();
+                    }
                 }
             }
             if (parser.isSet(screenshotOption)) {

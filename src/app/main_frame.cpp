@@ -1,6 +1,8 @@
 #include "app/main_frame.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -15,8 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
-#include <QPrintDialog>
+#include <QMimeDatabase>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QSettings>
@@ -40,7 +42,10 @@
 #include "app/upgrade_dlg.h"
 #include "hub/doc_hub.h"
 #include "hub/frame_model.h"
+#include "hub/language_apply.h"
 #include "resources/language.h"
+#include "widgets/printable.h"
+#include "widgets/view_support.h"
 
 // Resources of a static library are registered by hand: nothing else
 // refers to their object file, so the linker would drop it.
@@ -56,11 +61,14 @@ const QString kDataFilter = QStringLiteral("Radio Program Data Files(*.data)");
 // settings file beside the program.
 const QString kSettingsOwner = QStringLiteral("dmrcps");
 const QString kRecentKey = QStringLiteral("recentFiles");
+const QString kTabbedKey = QStringLiteral("tabbedWindows");
 // The framework's idle message ("Ready") in section "Resource".
 constexpr int kIdleMessageId = 57345;
 constexpr int kTreeBarWidth = 185;
 constexpr int kTreeBarHeight = 200;
 constexpr QSize kFrameSize(1000, 750);
+// Long enough to read a notice of two sentences.
+constexpr int kNoticeMilliseconds = 10000;
 
 std::filesystem::path toPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -72,6 +80,50 @@ QString fromPath(const std::filesystem::path& path) {
 
 QIcon icon(const char* name) {
     return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
+}
+
+// Icons and file types from the name alone. The file dialog's usual provider
+// reads a file's first bytes to learn its type, and a file such as
+// /proc/kmsg never ends: the dialog, and the window, would hang.
+class NameOnlyIconProvider : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override {
+        return standard(type == Folder  ? QStyle::SP_DirIcon
+                        : type == Drive ? QStyle::SP_DriveHDIcon
+                                        : QStyle::SP_FileIcon);
+    }
+    QIcon icon(const QFileInfo& info) const override {
+        return standard(info.isDir() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) {
+            return QAbstractFileIconProvider::type(info);
+        }
+        const QMimeType mime = mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    static QIcon standard(QStyle::StandardPixmap pixmap) {
+        return QApplication::style()->standardIcon(pixmap);
+    }
+    QMimeDatabase mimes_;
+};
+
+QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& folder) {
+    NameOnlyIconProvider provider;  // outlives the dialog
+    QFileDialog dialog(parent, QString(), folder, kDataFilter);
+    dialog.setIconProvider(&provider);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    // The overwrite question is asked after ".data" is appended, for the
+    // file that is really written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 }  // namespace
@@ -89,6 +141,9 @@ CMainFrame::CMainFrame(CDocHub& hub, ViewRegistry registry, QWidget* parent)
     mdi_->setBackground(QColor(0x80, 0x8a, 0x96));
     setCentralWidget(mdi_);
 
+    // Undo and redo keys reach the document from committed editor fields.
+    QApplication::instance()->installEventFilter(new CommittedFieldUndo(this));
+
     createActions();
     createMenus();
     createToolBar();
@@ -98,6 +153,10 @@ CMainFrame::CMainFrame(CDocHub& hub, ViewRegistry registry, QWidget* parent)
     connect(&hub_, &CDocHub::imageReplaced, this, &CMainFrame::onImageReplaced);
     connect(&hub_, &CDocHub::languageChanged, this, &CMainFrame::applyLanguage);
     connect(&hub_, &CDocHub::historyChanged, this, &CMainFrame::updateActions);
+    connect(&hub_, &CDocHub::modifiedChanged, this, &CMainFrame::updateTitle);
+    connect(&hub_, &CDocHub::notice, this, [this](const QString& message) {
+        statusBar()->showMessage(message, kNoticeMilliseconds);
+    });
     connect(&hub_, &CDocHub::viewRequested, this,
             [this](int kind) { openView(static_cast<ViewKind>(kind)); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, [this] { updateActions(); });
@@ -115,6 +174,7 @@ CMainFrame::CMainFrame(CDocHub& hub, ViewRegistry registry, QWidget* parent)
     tick();
 
     setRecentFiles(recentFiles());
+    setTabbedWindows(QSettings(kSettingsOwner, kSettingsOwner).value(kTabbedKey, false).toBool());
     rebuildTree();
     applyLanguage();
     updateActions();
@@ -202,6 +262,9 @@ void CMainFrame::createActions() {
     connect(statusBarAction, &QAction::toggled, this,
             [this](bool on) { statusBar()->setVisible(on); });
     makeAction(kLanguage, "&Language", [this] { onLanguageSwitch(); })->setIcon(icon("language"));
+    QAction* tabbed = makeAction(kViewTabbed, "Ta&bbed windows", [] {});
+    tabbed->setCheckable(true);
+    connect(tabbed, &QAction::toggled, this, [this](bool on) { setTabbedWindows(on); });
 
     makeAction(kWindowCascade, "&Cascade", [this] {
         mdi_->cascadeSubWindows();
@@ -247,6 +310,7 @@ void CMainFrame::createMenus() {
     view->addAction(action(kViewTreeBar));
     view->addAction(action(kViewToolBar));
     view->addAction(action(kViewStatusBar));
+    view->addAction(action(kViewTabbed));
     view->addSeparator();
     view->addAction(action(kLanguage));
 
@@ -303,6 +367,11 @@ void CMainFrame::createToolBar() {
 }
 
 void CMainFrame::createStatusBar() {
+    // A normal widget rather than a message: menus and notices clear the
+    // message, and the idle text comes back once they are done.
+    idle_ = new QLabel(this);
+    idle_->setObjectName(QStringLiteral("pane0"));
+    statusBar()->addWidget(idle_, 1);
     kt_ = new QLabel(QStringLiteral("KT"), this);
     kt_->setObjectName(QStringLiteral("pane104"));
     clock_ = new QLabel(this);
@@ -336,17 +405,35 @@ void CMainFrame::updateActions() {
          {kFileSave, kFileSaveAs, kProgramWrite, kEmbedded, kTest, kOnlineTest, kViewTreeBar}) {
         action(command)->setEnabled(present);
     }
-    action(kFilePrint)->setEnabled(mdi_->activeSubWindow() != nullptr);
+    action(kFilePrint)->setEnabled(activePrintable() != nullptr);
     action(kEditUndo)->setEnabled(present && hub_.canUndo());
     action(kEditRedo)->setEnabled(present && hub_.canRedo());
 }
 
 void CMainFrame::updateTitle() {
-    const std::filesystem::path& path = hub_.doc().path();
-    if (path.empty() || hub_.doc().untitled()) {
+    const CDMRDoc& doc = hub_.doc();
+    QString name;
+    if (!doc.path().empty() && !doc.untitled()) {
+        name = fromPath(doc.path().filename());
+    } else if (doc.imagePresent()) {
+        name = hub_.text("IDS_UNTITLED");
+    }
+    if (name.isEmpty()) {
         setWindowTitle(hub_.title());
-    } else {
-        setWindowTitle(fromPath(path.filename()) + QStringLiteral(" - ") + hub_.title());
+        return;
+    }
+    if (hub_.modified()) {
+        name += QLatin1Char('*');
+    }
+    setWindowTitle(name + QStringLiteral(" - ") + hub_.title());
+}
+
+void CMainFrame::fitTreeBar() {
+    // Wide enough for the longest node at this font, never below the bar's
+    // usual width; a bar the user made wider stays so.
+    const int wanted = std::max(kTreeBarWidth, tree()->preferredWidth());
+    if (treeBar_->width() < wanted) {
+        resizeDocks({treeBar_}, {wanted}, Qt::Horizontal);
     }
 }
 
@@ -360,8 +447,13 @@ void CMainFrame::rebuildTree() {
 }
 
 void CMainFrame::applyLanguage() {
-    statusBar()->showMessage(hub_.resource(kIdleMessageId));
+    applyQtTranslations(hub_.settings().languageName());
+    idle_->setText(hub_.resource(kIdleMessageId));
     tree()->retext(hub_.lang());
+    // Texts of another language may be longer: the bar grows to show them.
+    if (!treeBar_->isHidden()) {
+        fitTreeBar();
+    }
     retitleWindows();
 
     for (std::size_t i = 0; i < menus_.size(); ++i) {
@@ -443,9 +535,50 @@ QMdiSubWindow* CMainFrame::openView(ViewKind kind) {
         window->setWindowTitle(QString::fromStdString(title));
     }
     windows_[static_cast<std::size_t>(k)] = window;
+    placeWindow(window, mdi_->activeSubWindow());
     window->show();
     mdi_->setActiveSubWindow(window);
     return window;
+}
+
+void CMainFrame::placeWindow(QMdiSubWindow* window, QMdiSubWindow* beside) {
+    if (mdi_->viewMode() == QMdiArea::TabbedView) {
+        return;
+    }
+    // Never larger than the area, so no window starts partly off screen.
+    const QSize area = mdi_->viewport()->size();
+    const QSize wanted = window->sizeHint().boundedTo(area).expandedTo(window->minimumSizeHint());
+    window->resize(wanted.boundedTo(area));
+    if (beside == nullptr || beside == window || beside->isMaximized()) {
+        window->move(0, 0);
+        return;
+    }
+    // Beside the active window when there is room, else cascaded from it, so
+    // the window that opened it stays in sight.
+    const QRect from = beside->geometry();
+    QPoint at(from.right() + 1, from.top());
+    if (at.x() + window->width() > area.width()) {
+        constexpr int kCascadeStep = 32;
+        at = from.topLeft() + QPoint(kCascadeStep, kCascadeStep);
+    }
+    at.setX(std::max(0, std::min(at.x(), area.width() - window->width())));
+    at.setY(std::max(0, std::min(at.y(), area.height() - window->height())));
+    window->move(at);
+}
+
+void CMainFrame::setTabbedWindows(bool tabbed) {
+    mdi_->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    mdi_->setTabsClosable(true);
+    mdi_->setTabsMovable(true);
+    QSettings(kSettingsOwner, kSettingsOwner).setValue(kTabbedKey, tabbed);
+    const QSignalBlocker blocker(action(command::kViewTabbed));
+    action(command::kViewTabbed)->setChecked(tabbed);
+    action(command::kWindowCascade)->setEnabled(!tabbed);
+    action(command::kWindowTile)->setEnabled(!tabbed);
+}
+
+bool CMainFrame::tabbedWindows() const {
+    return mdi_->viewMode() == QMdiArea::TabbedView;
 }
 
 void CMainFrame::onNodeChosen(int root, int child) {
@@ -468,11 +601,8 @@ void CMainFrame::onImageReplaced() {
             action(command::kViewTreeBar)->setChecked(true);
         }
         if (!treeBarSized_) {
-            // Wide enough for the longest node at this font, never below the
-            // bar's usual width.
             treeBarSized_ = true;
-            const int wanted = tree()->preferredWidth();
-            resizeDocks({treeBar_}, {std::max(kTreeBarWidth, wanted)}, Qt::Horizontal);
+            fitTreeBar();
         }
         // The welcome view has done its work once there is a codeplug.
         if (QMdiSubWindow* welcome = openWindow(ViewKind::First)) {
@@ -491,28 +621,52 @@ bool CMainFrame::start(const QString& file) {
     return openDataFile(file);
 }
 
+QString CMainFrame::dialogFolder() const {
+    return fromPath(fileDialogFolder(hub_.settings().lastDataDir(), toPath(QDir::homePath())));
+}
+
 QString CMainFrame::askOpenPath() {
-    return QFileDialog::getOpenFileName(this, QString(), fromPath(hub_.settings().lastDataDir()),
-                                        kDataFilter);
+    return runFileDialog(this, QFileDialog::AcceptOpen, dialogFolder());
 }
 
 QString CMainFrame::askSavePath() {
-    // The overwrite question is asked after ".data" is appended, for the
-    // file that is really written.
-    return QFileDialog::getSaveFileName(this, QString(), fromPath(hub_.settings().lastDataDir()),
-                                        kDataFilter, nullptr, QFileDialog::DontConfirmOverwrite);
+    return runFileDialog(this, QFileDialog::AcceptSave, dialogFolder());
+}
+
+bool CMainFrame::maySaveChanges() {
+    return askToSave("IDS_SAVE_CHANGES");
+}
+
+bool CMainFrame::askToSave(const char* questionKey) {
+    if (!hub_.modified()) {
+        return true;
+    }
+    const auto answer = hub_.ask(this, QMessageBox::Question, hub_.title(), hub_.text(questionKey),
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    // A save that did not happen (cancelled, or failed) keeps the document,
+    // so no change is lost.
+    return answer == QMessageBox::No || (answer == QMessageBox::Yes && onFileSave());
 }
 
 void CMainFrame::onFileNew() {
+    if (!maySaveChanges()) {
+        return;
+    }
+    // A new codeplug starts as a fresh start does, with its information.
+    mdi_->closeAllSubWindows();
     hub_.newDocument();
+    openView(ViewKind::Information);
 }
 
 void CMainFrame::onFileOpen() {
+    if (!maySaveChanges()) {
+        return;
+    }
     const QString path = askOpenPath();
     if (path.isEmpty()) {
         return;
     }
-    hub_.settings().setLastDataDir(toPath(QFileInfo(path).absolutePath()));
+    // The folder is remembered once the file has opened.
     openDataFile(path);
 }
 
@@ -558,7 +712,7 @@ bool CMainFrame::onFileSaveAs() {
     if (chosen.isEmpty()) {
         return false;
     }
-    hub_.settings().setLastDataDir(toPath(QFileInfo(chosen).absolutePath()));
+    // The folder is remembered once the save has worked (the hub does it).
     const QString target = fromPath(withDataExtension(toPath(chosen)));
     if (QFileInfo::exists(target)) {
         const auto answer =
@@ -636,28 +790,29 @@ void CMainFrame::forgetRecent(const QString& path) {
 
 void CMainFrame::openRecent(int index) {
     const QStringList files = recentFiles();
-    if (index >= 0 && index < files.size()) {
+    if (index >= 0 && index < files.size() && maySaveChanges()) {
         openDataFile(files[index]);
     }
 }
 
+const PrintableView* CMainFrame::activePrintable() const {
+    const QMdiSubWindow* window = mdi_->activeSubWindow();
+    return window != nullptr ? dynamic_cast<const PrintableView*>(window->widget()) : nullptr;
+}
+
 void CMainFrame::onFilePrint() {
-    QMdiSubWindow* window = mdi_->activeSubWindow();
-    if (window == nullptr || window->widget() == nullptr) {
+    const PrintableView* view = activePrintable();
+    if (view == nullptr) {
         return;
     }
+    // The whole content as a table, laid out on pages; the preview prints it
+    // to paper or to a PDF file.
+    const PrintTable table = view->printTable();
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    QWidget* view = window->widget();
-    QPainter painter(&printer);
-    const QRect page = painter.viewport();
-    const double scale = std::min(static_cast<double>(page.width()) / view->width(),
-                                  static_cast<double>(page.height()) / view->height());
-    painter.scale(scale, scale);
-    view->render(&painter);
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [&table](QPrinter* target) { printTable(table, *target); });
+    preview.exec();
 }
 
 void CMainFrame::onAppAbout() {
@@ -670,6 +825,9 @@ void CMainFrame::onLanguageSwitch() {
 }
 
 void CMainFrame::onProgramRead() {
+    if (!maySaveChanges()) {
+        return;
+    }
     CRWDlg dialog(hub_, link::Direction::Read, this);
     dialog.exec();
     if (!dialog.imageRead()) {
@@ -727,12 +885,8 @@ void CMainFrame::onFactory() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    const auto answer =
-        hub_.ask(this, QMessageBox::Question, hub_.title(), hub_.text("IDS_EIXT_SAVE"),
-                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    // A save that did not happen (cancelled, or failed) keeps the program
-    // open, so no change is lost on the way out.
-    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Yes && !onFileSave())) {
+    // Asked only when there is something to lose.
+    if (!askToSave("IDS_EIXT_SAVE")) {
         event->ignore();
         return;
     }
@@ -751,6 +905,9 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (!urls.isEmpty() && urls.first().isLocalFile()) {
         event->acceptProposedAction();
+        if (!maySaveChanges()) {
+            return;
+        }
         openDataFile(urls.first().toLocalFile());
     }
 }

@@ -22,6 +22,7 @@ namespace dmrcps {
 
 class CDocHub;
 class CMyTree;
+class PrintableView;
 class CTreeBar;
 
 // The main window: menus, toolbar, status bar with the clock, the
@@ -46,6 +47,11 @@ public:
     // failure the open document stays as it was.
     bool openDataFile(const QString& path);
 
+    // Before anything replaces a modified document: asks whether to save
+    // it (Yes saves, No drops the changes, Cancel stays). True when the
+    // document may be replaced. Asks nothing when it is unmodified.
+    bool maySaveChanges();
+
     void rebuildTree();
     void applyLanguage();
 
@@ -55,9 +61,18 @@ public:
     QMdiArea* mdiArea() const { return mdi_; }
     QToolBar* toolBar() const { return toolBar_; }
     QLabel* clockPane() const { return clock_; }
+    // The status bar's idle text ("Ready"), shown whenever no notice is.
+    QLabel* idlePane() const { return idle_; }
     // The action of a command number (command.h), or nullptr.
     QAction* action(int command) const;
     QStringList recentFiles() const;
+    // The active editor when it can be printed (File > Print), else nullptr.
+    const PrintableView* activePrintable() const;
+
+    // View > Tabbed windows: editor windows as tabs instead of floating
+    // windows; the choice is remembered for the next start.
+    void setTabbedWindows(bool tabbed);
+    bool tabbedWindows() const;
 
 public slots:
     void onFileNew();
@@ -97,6 +112,11 @@ private:
     void createTreeBar();
     void updateActions();
     void updateTitle();
+    void fitTreeBar();
+    // Sizes a new window to the area and puts it beside `beside` (the
+    // window active before it) or cascaded from it.
+    void placeWindow(QMdiSubWindow* window, QMdiSubWindow* beside);
+    bool askToSave(const char* questionKey);
     void onImageReplaced();
     void onNodeChosen(int root, int child);
     void retitleWindows();
@@ -105,6 +125,8 @@ private:
     void rememberRecent(const QString& path);
     void forgetRecent(const QString& path);
     void openRecent(int index);
+    // The folder the file dialogs start in.
+    QString dialogFolder() const;
     void refreshWindowMenu();
     void tick();
 
@@ -113,6 +135,7 @@ private:
     QMdiArea* mdi_ = nullptr;
     CTreeBar* treeBar_ = nullptr;
     QToolBar* toolBar_ = nullptr;
+    QLabel* idle_ = nullptr;
     QLabel* kt_ = nullptr;
     QLabel* clock_ = nullptr;
     std::map<int, QAction*> actions_;

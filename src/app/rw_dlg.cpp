@@ -85,6 +85,7 @@ void CRWDlg::start() {
     // The last worker has ended (its final status was seen); let it go.
     job_.reset();
     imageRead_ = false;
+    dataSent_ = false;
     outcome_ = status::kIdle;
 
     QString reason;
@@ -124,6 +125,10 @@ void CRWDlg::poll() {
             timer_.stop();
             job_->join();
             cancelling_ = false;
+            if (dataSent_) {
+                hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
+                         hub_.text("IDS_WRITE_CANCELLED_PARTIAL"), QMessageBox::Ok);
+            }
             QDialog::reject();
         }
         return;
@@ -149,6 +154,7 @@ void CRWDlg::poll() {
             return;
         case status::kReading:
         case status::kWriting:
+            dataSent_ = dataSent_ || (code == status::kWriting && block.progressPercent() > 0);
             showProgress(code);
             break;
         case status::kReadDone:
@@ -161,6 +167,8 @@ void CRWDlg::poll() {
             return;
         case status::kWriteDone:
             endTransfer(code);
+            hub_.ask(this, QMessageBox::Information, hub_.title(), hub_.text("IDS_WRITE_DONE"),
+                     QMessageBox::Ok);
             done(kClosedResult);
             return;
         default:
@@ -176,6 +184,10 @@ void CRWDlg::poll() {
 void CRWDlg::askPassword() {
     timer_.stop();
     CInputPasswordDlg prompt(hub_, this);
+    if (job_->block().passwordAttempts() > 0) {
+        // The radio refused the last one: say so rather than ask as if anew.
+        prompt.label()->setText(hub_.text("IDS_PASSWORD_REFUSED"));
+    }
     if (prompt.exec() == QDialog::Accepted) {
         job_->block().answerPassword(prompt.password().toStdString());
         timer_.start();
@@ -196,7 +208,13 @@ void CRWDlg::showProgress(int code) {
 
 void CRWDlg::failed(int code) {
     endTransfer(code);
-    prompt_->setText(statusText(code) + linkDetail());
+    // A write that fails before its data phase reports the read status;
+    // the radio has not been changed then, and the user should know.
+    const QString text = !reading() && code == status::kReadError ? hub_.text("IDS_ERR_WRITE_START")
+                         : !reading() && dataSent_ ? hub_.text("IDS_ERR_WRITE") + QLatin1Char(' ') +
+                                                         hub_.text("IDS_WRITE_PARTIAL")
+                                                   : statusText(code);
+    prompt_->setText(text + linkDetail());
     start_->setEnabled(true);
 }
 

@@ -98,6 +98,8 @@ private:
     std::function<std::chrono::year_month_day()> today_;
     bool imageRead_ = false;
     bool cancelling_ = false;
+    // A write has sent data: a cancel now leaves the radio with part of it.
+    bool dataSent_ = false;
     int outcome_ = link::status::kIdle;
     // Last: destroyed first, so the worker has ended before anything it
     // reports to is gone.

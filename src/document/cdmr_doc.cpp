@@ -89,18 +89,19 @@ void CDMRDoc::newDocument(const SettingsFile& settings, LangReader& lang,
     path_.clear();
 }
 
-void CDMRDoc::bandLimitsFromSettings(const SettingsFile& settings) {
+bool modelLimits(const SettingsFile& settings, std::string_view section, int index,
+                 std::int32_t& low, std::int32_t& high) {
     constexpr std::size_t kValueBuffer = 33;
-    if (modelU_ >= 0) {
-        const std::string v =
-            settings.get("modelU", "value" + std::to_string(modelU_), {}, kValueBuffer);
-        limitsFromSetting(v, limits_.uLow, limits_.uHigh);
+    if (index < 0) {
+        return false;
     }
-    if (modelV_ >= 0) {
-        const std::string v =
-            settings.get("modelV", "value" + std::to_string(modelV_), {}, kValueBuffer);
-        limitsFromSetting(v, limits_.vLow, limits_.vHigh);
-    }
+    const std::string v = settings.get(section, "value" + std::to_string(index), {}, kValueBuffer);
+    return limitsFromSetting(v, low, high);
+}
+
+void CDMRDoc::bandLimitsFromSettings(const SettingsFile& settings) {
+    modelLimits(settings, "modelU", modelU_, limits_.uLow, limits_.uHigh);
+    modelLimits(settings, "modelV", modelV_, limits_.vLow, limits_.vHigh);
 }
 
 void CDMRDoc::bandLimitsFromImage() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "document/data_file.h"
 #include "image/codecs.h"
@@ -88,6 +89,12 @@ private:
     bool imagePresent_ = false;
     bool untitled_ = true;
 };
+
+// The band limits of model `index` of settings section `section` ("modelU"
+// or "modelV"), 10 Hz units. False when the model or its value is missing or
+// malformed.
+bool modelLimits(const SettingsFile& settings, std::string_view section, int index,
+                 std::int32_t& low, std::int32_t& high);
 
 // The local date of today.
 std::chrono::year_month_day localToday();

@@ -70,6 +70,10 @@ std::string fileErrorText(const FileResult& result, LangReader& lang) {
     text += " \"" + result.path.string() + "\"";
     if (!result.detail.empty()) {
         text += ": " + result.detail;
+        // The detail of a short file is its size against the image's.
+        if (result.status == FileStatus::TooShort) {
+            text += " " + langText(lang, "IDS_BYTES");
+        }
     }
     return text;
 }

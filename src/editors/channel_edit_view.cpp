@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,12 +12,14 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <span>
 
 #include "hub/doc_hub.h"
 #include "hub/language_apply.h"
 #include "widgets/code_box.h"
 #include "widgets/freq_edit.h"
+#include "widgets/view_support.h"
 
 namespace dmrcps {
 namespace {
@@ -80,6 +83,21 @@ QString fromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// A list is as wide as its longest entry, up to a limit: long lists (800
+// contacts) scroll, they do not widen the form past the screen.
+constexpr int kListWidthLimit = 300;
+
+void fitToLongestEntry(QComboBox* box) {
+    int longest = 0;
+    const QFontMetrics metrics = box->fontMetrics();
+    for (int i = 0; i < box->count(); ++i) {
+        longest = std::max(longest, metrics.horizontalAdvance(box->itemText(i)));
+    }
+    // Room for the arrow and the frame.
+    const int arrow = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    box->setMinimumWidth(std::min(kListWidthLimit, longest + arrow + 24));
+}
+
 void setOptions(QComboBox* box, const std::vector<std::string>& options, int selected) {
     const QSignalBlocker blocker(box);
     bool same = box->count() == static_cast<int>(options.size());
@@ -91,6 +109,7 @@ void setOptions(QComboBox* box, const std::vector<std::string>& options, int sel
         for (const std::string& option : options) {
             box->addItem(fromUtf8(option));
         }
+        fitToLongestEntry(box);
     }
     box->setCurrentIndex(selected);
 }
@@ -116,8 +135,14 @@ CDchEditView::CDchEditView(CDocHub& hub, QWidget* parent)
 
     auto* content = new QWidget;
     content_ = content;
+    // Two columns fit a 1280x800 screen beside the tree: the common fields
+    // with the analog ones below them, and the digital fields.
     auto* columns = new QHBoxLayout(content);
-    auto addGroup = [&](int id, const char* title, const auto& fields) {
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    auto addGroup = [&](QVBoxLayout* column, int id, const char* title, const auto& fields) {
         auto* group = new QGroupBox(QString::fromLatin1(title), content);
         setResourceId(group, id);
         auto* form = new QFormLayout(group);
@@ -137,11 +162,13 @@ CDchEditView::CDchEditView(CDocHub& hub, QWidget* parent)
             captions_[slot(c.field)] = label;
             form->addRow(label, control);
         }
-        columns->addWidget(group, 0, Qt::AlignTop);
+        column->addWidget(group);
     };
-    addGroup(kCommonGroupId, "Common", kCommon);
-    addGroup(kDigitalGroupId, "Digital", kDigital);
-    addGroup(kAnalogGroupId, "Analog", kAnalog);
+    addGroup(left, kCommonGroupId, "Common", kCommon);
+    addGroup(left, kAnalogGroupId, "Analog", kAnalog);
+    addGroup(right, kDigitalGroupId, "Digital", kDigital);
+    left->addStretch();
+    right->addStretch();
     columns->addStretch();
 
     auto* scroll = new QScrollArea(this);
@@ -151,7 +178,8 @@ CDchEditView::CDchEditView(CDocHub& hub, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-    setMinimumSize(640, 420);
+    // Small enough for Window > Tile to share the area; the form scrolls.
+    setMinimumSize(kMinimumViewSize);
 
     connect(&hub_, &CDocHub::imageReplaced, this, &CDchEditView::reload);
     connect(&hub_, &CDocHub::tableChanged, this, [this](int kind) {
@@ -172,6 +200,16 @@ QSize CDchEditView::sizeHint() const {
     const QSize form = content_->sizeHint();
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     return {form.width() + bar, form.height() + bar};
+}
+
+PrintTable CDchEditView::printTable() const {
+    PrintTable table;
+    const auto* name = qobject_cast<const QLineEdit*>(control(F::Name));
+    table.title = caption(F::Selector)->text().remove(QLatin1Char('&')) + QStringLiteral(" ") +
+                  QString::number(model_.index() + 1) + QStringLiteral(": ") + name->text();
+    table.headers = {hub_.text("IDS_PRINT_FIELD"), hub_.text("IDS_PRINT_VALUE")};
+    addFormRows(content_, table, hub_.text("IDS_PRINT_ON"), hub_.text("IDS_PRINT_OFF"));
+    return table;
 }
 
 QWidget* CDchEditView::makeControl(ChannelField field, QWidget* parent) {
@@ -269,12 +307,33 @@ void CDchEditView::showForm(const ChannelForm& form) {
     }
 }
 
+namespace {
+
+// Why a typed value can come back otherwise, by the kind of field.
+const char* replacedReason(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Frequency:
+            return "IDS_REPLACED_FREQ";
+        case FieldKind::Tone:
+            return "IDS_REPLACED_TONE";
+        default:
+            return "IDS_REPLACED_TEXT";
+    }
+}
+
+}  // namespace
+
 void CDchEditView::commitText(ChannelField field, const QString& text) {
     const std::string typed = text.toStdString();
     if (typed == shown_[field].text) {
         return;  // focus left an unchanged field
     }
-    apply(model_.enterText(field, typed));
+    const ChangeResult result = model_.enterText(field, typed);
+    apply(result);
+    if (!result.refused) {
+        hub_.noticeReplaced(text, QString::fromStdString(shown_[field].text),
+                            replacedReason(channelFieldKind(field)));
+    }
 }
 
 void CDchEditView::apply(const ChangeResult& result) {

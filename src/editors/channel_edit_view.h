@@ -4,6 +4,7 @@
 #include <array>
 
 #include "editors/channel_editor_model.h"
+#include "widgets/printable.h"
 
 class QLabel;
 
@@ -15,7 +16,7 @@ class CDocHub;
 // record, filled from ChannelEditorModel after every change. It never calls
 // another window: it tells the hub which tables changed and which channel it
 // shows, and listens to the hub for the same.
-class CDchEditView : public QWidget {
+class CDchEditView : public QWidget, public PrintableView {
     Q_OBJECT
 public:
     static constexpr int kFormId = 212;
@@ -40,6 +41,9 @@ public:
 
     // Large enough for the whole form without scrolling.
     QSize sizeHint() const override;
+
+    // Every shown field of the channel with its value.
+    PrintTable printTable() const override;
 
 private:
     static std::size_t slot(ChannelField f) { return static_cast<std::size_t>(f); }

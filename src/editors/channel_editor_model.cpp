@@ -58,14 +58,16 @@ int entryOf(unsigned value, const std::vector<std::string>& options) {
     return value < options.size() ? static_cast<int>(value) : -1;
 }
 
-// "IDS_NONE" followed by the names of the first `count` entries of a table.
+// "IDS_NONE" followed by the names of the first `count` entries of a table;
+// an entry without a name shows `label` and its number.
 template <typename NameOf>
-std::vector<std::string> referenceList(const std::string& none, std::size_t count, NameOf nameOf) {
+std::vector<std::string> referenceList(const std::string& none, const std::string& label,
+                                       std::size_t count, NameOf nameOf) {
     std::vector<std::string> entries;
     entries.reserve(count + 1);
     entries.push_back(none);
     for (std::size_t i = 0; i < count; ++i) {
-        entries.push_back(displayName(nameOf(i)));
+        entries.push_back(entryText(displayName(nameOf(i)), label, i + 1));
     }
     return entries;
 }
@@ -220,27 +222,36 @@ ChannelForm ChannelEditorModel::load() {
     const GpsTable gps(image);
     const ContactTable contacts(image);
 
-    const auto scanEntries = referenceList(none, scanLists.count(),
+    const auto label = [this](const char* key) { return langText(lang_, key); };
+    const auto scanEntries = referenceList(none, label("IDS_SCANLIST"), scanLists.count(),
                                            [&](std::size_t i) { return scanLists.at(i).name(); });
-    const auto rxGroupEntries =
-        referenceList(none, rxGroups.count(), [&](std::size_t i) { return rxGroups.at(i).name(); });
-    const auto emergencyEntries = referenceList(
-        none, emergency.count(), [&](std::size_t i) { return emergency.at(i).name(); });
-    const auto keyEntries =
-        referenceList(none, keys.count(), [&](std::size_t i) { return keys.at(i).name(); });
-    const auto dtmfEntries =
-        referenceList(none, dtmf.count(), [&](std::size_t i) { return dtmf.at(i).name(); });
-    const auto gpsEntries =
-        referenceList(none, gps.count(), [&](std::size_t i) { return gps.at(i).name(); });
+    const auto rxGroupEntries = referenceList(none, label("IDS_RXGROUP"), rxGroups.count(),
+                                              [&](std::size_t i) { return rxGroups.at(i).name(); });
+    const auto emergencyEntries =
+        referenceList(none, label("IDS_DMREMERGENCY"), emergency.count(),
+                      [&](std::size_t i) { return emergency.at(i).name(); });
+    const auto keyEntries = referenceList(none, label("IDS_ENCRYPTKEY"), keys.count(),
+                                          [&](std::size_t i) { return keys.at(i).name(); });
+    const auto dtmfEntries = referenceList(none, label("IDS_DTMF_SYSTEM"), dtmf.count(),
+                                           [&](std::size_t i) { return dtmf.at(i).name(); });
+    const auto gpsEntries = referenceList(none, label("IDS_GPS"), gps.count(),
+                                          [&](std::size_t i) { return gps.at(i).name(); });
 
     std::vector<std::string> contactEntries{none};
     contactValues_.assign(1, 0);
     const unsigned contactCount = contacts.count();
     for (std::size_t row = 0; row < contactCount; ++row) {
-        if (const auto slot = contacts.slotOfRow(ContactOrder::ByName, row)) {
-            contactEntries.push_back(displayName(contacts.at(*slot).name()));
-            contactValues_.push_back(static_cast<unsigned>(*slot + 1));
+        // Only contacts in use, each once, whatever the order table holds.
+        const auto slot = contacts.slotOfRow(ContactOrder::ByName, row);
+        if (!slot || !contacts.isInUse(*slot) ||
+            std::find(contactValues_.begin(), contactValues_.end(), *slot + 1) !=
+                contactValues_.end()) {
+            continue;
         }
+        const ContactRecord contact = contacts.at(*slot);
+        contactEntries.push_back(entryText(displayName(contact.name()), label("IDS_DMRCONTACT"),
+                                           *slot + 1, "ID " + std::to_string(contact.callId())));
+        contactValues_.push_back(static_cast<unsigned>(*slot + 1));
     }
 
     // Corrections written back.

@@ -4,8 +4,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
 #include <QStyle>
@@ -19,6 +21,7 @@
 #include "hub/language_apply.h"
 #include "widgets/add_box.h"
 #include "widgets/freq_edit.h"
+#include "widgets/view_support.h"
 
 namespace dmrcps {
 namespace {
@@ -37,6 +40,7 @@ QToolButton* pageButton(const char* text, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setText(QString::fromLatin1(text));
     button->setAutoRaise(false);
+    button->setFocusPolicy(Qt::StrongFocus);  // in the Tab order
     return button;
 }
 
@@ -125,6 +129,9 @@ bool ChannelGridModel::setData(const QModelIndex& index, const QVariant& value, 
     if (onChange_) {
         onChange_(result);
     }
+    if (!result.refused && !isChoiceColumn(column) && onReplaced_) {
+        onReplaced_(column, value.toString(), QString::fromStdString(list_.cellText(row, column)));
+    }
     return !result.refused;
 }
 
@@ -204,6 +211,17 @@ void ChannelCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* mode
     }
 }
 
+void ChannelCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        painter->save();
+        painter->setPen(QPen(option.palette.color(QPalette::Active, QPalette::Text), 2));
+        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        painter->restore();
+    }
+}
+
 // ---------------------------------------------------------------------------
 // CDchView
 
@@ -213,6 +231,10 @@ CDchView::CDchView(CDocHub& hub, QWidget* parent)
 
     grid_ = new ChannelGridModel(
         model_, [this](const ChangeResult& result) { apply(result); }, this);
+    grid_->setReplacedHandler([this](int column, const QString& typed, const QString& stored) {
+        const bool frequency = column == L::kRxFrequency || column == L::kTxFrequency;
+        hub_.noticeReplaced(typed, stored, frequency ? "IDS_REPLACED_FREQ" : "IDS_REPLACED_TEXT");
+    });
     table_ = new QTableView(this);
     table_->setModel(grid_);
     table_->setItemDelegate(new ChannelCellDelegate(model_, table_));
@@ -221,6 +243,9 @@ CDchView::CDchView(CDocHub& hub, QWidget* parent)
     table_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::EditKeyPressed);
     table_->verticalHeader()->hide();
+    // Tab leaves the grid for the page controls and the buttons.
+    table_->setTabKeyNavigation(false);
+    table_->installEventFilter(this);
     table_->horizontalHeader()->setHighlightSections(false);
 
     first_ = pageButton("|<", this);
@@ -253,7 +278,8 @@ CDchView::CDchView(CDocHub& hub, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addLayout(controls);
-    setMinimumSize(640, 420);
+    // Small enough for Window > Tile to share the area; the grid scrolls.
+    setMinimumSize(kMinimumViewSize);
 
     connect(first_, &QToolButton::clicked, this, [this] {
         model_.firstPage();
@@ -308,6 +334,12 @@ void CDchView::retext() {
     for (const std::string& title : model_.columnTitles()) {
         titles << QString::fromStdString(title);
     }
+    // The frequencies are typed and shown in MHz; the header says so.
+    for (const int c : {L::kRxFrequency, L::kTxFrequency}) {
+        if (c < titles.size()) {
+            titles[c] += QStringLiteral(" (") + hub_.text("IDS_UNIT_MHZ") + QLatin1Char(')');
+        }
+    }
     grid_->setTitles(titles);
     const std::vector<int> widths = model_.columnWidths();
     for (int c = 0; c < L::kColumnCount; ++c) {
@@ -318,6 +350,31 @@ void CDchView::retext() {
     reload();
 }
 
+PrintTable CDchView::printTable() const {
+    PrintTable table;
+    table.title = hub_.resource(kFormId);
+    for (int c = 0; c < L::kOpen; ++c) {
+        table.headers << grid_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    // A model of its own walks the pages; the window's page stays.
+    ChannelListModel all(hub_.doc(), hub_.lang());
+    all.firstPage();
+    while (true) {
+        for (int row = 0; row < all.rowCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < L::kOpen; ++c) {
+                cells << QString::fromStdString(all.cellText(row, c));
+            }
+            table.rows.push_back(cells);
+        }
+        if (!all.canGoForward()) {
+            break;
+        }
+        all.nextPage();
+    }
+    return table;
+}
+
 QSize CDchView::sizeHint() const {
     int width = 2 * table_->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     for (int c = 0; c < L::kColumnCount; ++c) {
@@ -325,6 +382,49 @@ QSize CDchView::sizeHint() const {
     }
     const QMargins margins = layout()->contentsMargins();
     return {std::max(width + margins.left() + margins.right(), minimumWidth()), 560};
+}
+
+bool CDchView::eventFilter(QObject* watched, QEvent* event) {
+    // Keys typed into an open cell field go to that field, not to the table.
+    if (watched != table_ || event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QModelIndex current = table_->currentIndex();
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier) {
+        switch (key->key()) {
+            case Qt::Key_Insert:
+                if (add_->isEnabled()) {
+                    onAdd();
+                }
+                return true;
+            case Qt::Key_Delete:
+                if (delete_->isEnabled()) {
+                    onDelete();
+                }
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space:
+            case Qt::Key_F2:
+                if (current.isValid() && current.column() == L::kOpen) {
+                    openEditor(current.row());
+                    return true;
+                }
+                break;
+            default:
+                break;
+        }
+    } else if (modifiers == Qt::ControlModifier &&
+               (key->key() == Qt::Key_PageUp || key->key() == Qt::Key_PageDown)) {
+        QToolButton* turn = key->key() == Qt::Key_PageUp ? previous_ : next_;
+        if (turn->isEnabled()) {
+            turn->click();
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CDchView::reload() {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "editors/channel_list_model.h"
+#include "widgets/printable.h"
 
 class QLabel;
 class QLineEdit;
@@ -35,6 +36,11 @@ public:
     // the RX group, power and type columns.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+    // Told after a cell stored text other than what was typed, with the
+    // column, the typed and the stored text.
+    using ReplacedHandler = std::function<void(int, const QString&, const QString&)>;
+    void setReplacedHandler(ReplacedHandler handler) { onReplaced_ = std::move(handler); }
+
     // The list model changed as a whole (page, count, texts).
     void reset();
     void setTitles(const QStringList& titles);
@@ -42,6 +48,7 @@ public:
 private:
     ChannelListModel& list_;
     ChangeHandler onChange_;
+    ReplacedHandler onReplaced_;
     QStringList titles_;
 };
 
@@ -57,6 +64,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+    // Draws a frame around the current cell, so the keyboard's place shows.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 private:
     const ChannelListModel& list_;
@@ -64,7 +74,7 @@ private:
 
 // The channel list: a page of 25 channels in a grid with in-place editing,
 // page controls, Add and Delete, and ">>" to open the channel editor.
-class CDchView : public QWidget {
+class CDchView : public QWidget, public PrintableView {
     Q_OBJECT
 public:
     static constexpr int kFormId = 211;
@@ -92,8 +102,16 @@ public:
     // Wide enough for every column.
     QSize sizeHint() const override;
 
+    // Every channel in use, all pages, with the grid's columns but ">>".
+    PrintTable printTable() const override;
+
     // ">>" of a row: the channel editor opens on the row's channel.
     void openEditor(int row);
+
+protected:
+    // The grid's keys: Insert adds, Delete removes, Enter, Space or F2 on
+    // ">>" open the editor, Ctrl+PgUp and Ctrl+PgDn turn the page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     // Emitted by openEditor after the hub was told the channel.

@@ -17,6 +17,28 @@ std::string field(const CodeplugImage& image, std::size_t offset, std::size_t si
     return codec::textLoad(image.bytes(offset, size));
 }
 
+// "400-520MHz": a band the settings file does not list.
+std::string bandName(std::int32_t low, std::int32_t high) {
+    constexpr std::int32_t kMhz = 100000;
+    return std::to_string(low / kMhz) + "-" + std::to_string(high / kMhz) + "MHz";
+}
+
+// The entry of a band list that shows the band the document holds: the first
+// model with those limits or, when none has them, an entry for the band
+// itself added at the end of the list.
+int chosenBand(const SettingsFile& settings, std::string_view section,
+               std::vector<std::string>& names, std::int32_t low, std::int32_t high) {
+    for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+        std::int32_t l = 0;
+        std::int32_t h = 0;
+        if (modelLimits(settings, section, i, l, h) && l == low && h == high) {
+            return i;
+        }
+    }
+    names.push_back(bandName(low, high));
+    return static_cast<int>(names.size()) - 1;
+}
+
 }  // namespace
 
 std::vector<std::string> modelNames(const SettingsFile& settings, std::string_view section) {
@@ -40,8 +62,9 @@ InformationForm InformationModel::load(bool serialPermission) const {
     form.lastProgrammed = field(image, regions::kSaveDate, regions::kSaveDateSize);
     form.modelsU = modelNames(settings_, "modelU");
     form.modelsV = modelNames(settings_, "modelV");
-    form.modelU = doc_.modelIndexU();
-    form.modelV = doc_.modelIndexV();
+    const codec::BandLimits& limits = doc_.bandLimits();
+    form.modelU = chosenBand(settings_, "modelU", form.modelsU, limits.uLow, limits.uHigh);
+    form.modelV = chosenBand(settings_, "modelV", form.modelsV, limits.vLow, limits.vHigh);
     form.serialEditable = serialPermission;
     return form;
 }
@@ -53,10 +76,13 @@ void InformationModel::setSerialNumber(std::string_view radioText) {
 }
 
 bool InformationModel::isModelChange(int u, int v) const {
-    return u != doc_.modelIndexU() || v != doc_.modelIndexV();
+    const InformationForm shown = load(false);
+    return u != shown.modelU || v != shown.modelV;
 }
 
 void InformationModel::changeModel(int u, int v) {
+    // The document's own band, listed after the models, has no settings
+    // value: that side keeps its limits.
     doc_.changeModel(u, v, settings_);
 }
 

@@ -23,7 +23,9 @@ struct InformationForm {
     std::string serialNumber;
     std::string firmwareVersion;
     std::string lastProgrammed;
-    // Model names as the settings file holds them, and the chosen ones.
+    // Model names as the settings file holds them, and the entries that show
+    // the bands the document holds: the model with those limits, or an entry
+    // for that band ("400-520MHz") added after the models when none has them.
     std::vector<std::string> modelsU;
     std::vector<std::string> modelsV;
     int modelU = 0;
@@ -42,7 +44,7 @@ public:
     // field, zero-padded.
     void setSerialNumber(std::string_view radioText);
 
-    // Whether choosing models u and v changes anything (and so needs the
+    // Whether choosing entries u and v changes anything (and so needs the
     // user's confirmation).
     bool isModelChange(int u, int v) const;
     // The confirmed choice: new band limits from the settings file, written

@@ -11,6 +11,7 @@
 #include "hub/doc_hub.h"
 #include "hub/language_apply.h"
 #include "image/text_encoding.h"
+#include "widgets/view_support.h"
 
 namespace dmrcps {
 namespace {
@@ -23,7 +24,7 @@ QLabel* label(QWidget* parent, int id, const char* text) {
 
 QLineEdit* readOnlyField(QWidget* parent) {
     auto* edit = new QLineEdit(parent);
-    edit->setReadOnly(true);
+    setReadOnlyLook(edit, true);
     return edit;
 }
 
@@ -87,6 +88,14 @@ CInformationView::CInformationView(CDocHub& hub, QWidget* parent)
     retext();
 }
 
+PrintTable CInformationView::printTable() const {
+    PrintTable table;
+    table.title = hub_.resource(kFormId);
+    table.headers = {hub_.text("IDS_PRINT_FIELD"), hub_.text("IDS_PRINT_VALUE")};
+    addFormRows(this, table, hub_.text("IDS_PRINT_ON"), hub_.text("IDS_PRINT_OFF"));
+    return table;
+}
+
 void CInformationView::retext() {
     applyLanguage(this, hub_.lang());
     reload();
@@ -99,7 +108,7 @@ void CInformationView::reload() {
         const QSignalBlocker blocker(serial_);
         serial_->setText(fromRadio(form.serialNumber));
     }
-    serial_->setReadOnly(!form.serialEditable);
+    setReadOnlyLook(serial_, !form.serialEditable);
     version_->setText(fromRadio(form.firmwareVersion));
     date_->setText(fromRadio(form.lastProgrammed));
     fillModels(rangeA_, form.modelsU, form.modelU);

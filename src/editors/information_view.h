@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "editors/information_model.h"
+#include "widgets/printable.h"
 
 class QComboBox;
 class QLineEdit;
@@ -13,7 +14,7 @@ class CDocHub;
 
 // The radio information view: the identity of the codeplug and the choice
 // of the frequency-band models.
-class CInformationView : public QWidget {
+class CInformationView : public QWidget, public PrintableView {
     Q_OBJECT
 public:
     // Form and control identifiers of its texts (section "Resource").
@@ -35,6 +36,8 @@ public:
     QComboBox* rangeA() const { return rangeA_; }
     QComboBox* rangeB() const { return rangeB_; }
     QLineEdit* serialNumber() const { return serial_; }
+
+    PrintTable printTable() const override;
 
 private:
     void onModelChosen();

@@ -29,4 +29,23 @@ inline std::vector<std::string> optionList(LangReader& lang, std::string_view se
     return entries;
 }
 
+// What a list shows for one entry of a table: its name or, when the name is
+// empty or only spaces, a stand-in that still tells the entries apart and
+// can be typed ahead: "<label> <number>", with " (<detail>)" when a detail
+// is given (a contact's call ID, for example). `name` is UTF-8 as shown.
+inline std::string entryText(std::string name, std::string_view label, std::size_t number,
+                             std::string_view detail = {}) {
+    if (name.find_first_not_of(' ') != std::string::npos) {
+        return name;
+    }
+    std::string text(label);
+    text += (text.empty() ? "" : " ") + std::to_string(number);
+    if (!detail.empty()) {
+        text += " (";
+        text += detail;
+        text += ')';
+    }
+    return text;
+}
+
 }  // namespace dmrcps

@@ -4,12 +4,14 @@
 
 #include "hub/frame_model.h"
 #include "resources/language.h"
+#include "widgets/input_rules.h"
 
 namespace dmrcps {
 
 CDocHub::CDocHub(AppSettings& settings, QObject* parent) : QObject(parent), settings_(settings) {
     doc_.newDocument(settings_.settings(), settings_.lang(), today_());
     history_.reset(doc_.content());
+    saved_ = doc_.content();
 }
 
 QString CDocHub::text(const char* key) {
@@ -33,9 +35,11 @@ void CDocHub::setFactoryPermissions(bool serial, bool mac) {
 void CDocHub::newDocument() {
     doc_.newDocument(settings_.settings(), settings_.lang(), today_());
     doc_.normalise();
-    // A new image has no file: Save asks for a name instead of writing over
-    // the file that was open before.
+    // A new image is there to be edited, but has no file: Save asks for a
+    // name instead of writing over the file that was open before.
+    doc_.setImagePresent(true);
     doc_.setUntitled(true);
+    doc_.setPath({});
     replaced();
 }
 
@@ -60,6 +64,7 @@ FileResult CDocHub::save(const std::filesystem::path& path) {
     if (result) {
         // The stamped date rides along with the image; it is no edit to undo.
         history_.absorb(doc_.content());
+        markSaved();
         settings_.setLastDataDir(doc_.path().parent_path());
         emit tableChanged(static_cast<int>(ViewKind::Information));
     }
@@ -70,6 +75,7 @@ void CDocHub::edited(const std::vector<ViewKind>& refresh) {
     if (history_.record(doc_.content())) {
         emit historyChanged();
     }
+    updateModified();
     for (const ViewKind kind : refresh) {
         emit tableChanged(static_cast<int>(kind));
     }
@@ -91,6 +97,7 @@ bool CDocHub::stepHistory(bool (EditHistory::*step)(DocContent&)) {
         emit imageReplaced();
         // What the windows corrected as they reloaded belongs to the step.
         history_.absorb(doc_.content());
+        updateModified();
     }
     // Even a step that was not taken may have closed an open change.
     emit historyChanged();
@@ -102,7 +109,44 @@ void CDocHub::replaced() {
     // What the windows corrected as they reloaded is part of the starting
     // point, not an edit of the user's.
     history_.reset(doc_.content());
+    markSaved();
     emit historyChanged();
+}
+
+void CDocHub::markSaved() {
+    saved_ = doc_.content();
+    if (modified_) {
+        modified_ = false;
+        emit modifiedChanged(false);
+    }
+}
+
+void CDocHub::updateModified() {
+    const bool now = !(doc_.content() == saved_);
+    if (now != modified_) {
+        modified_ = now;
+        emit modifiedChanged(now);
+    }
+}
+
+QString CDocHub::replacedNotice(const QString& typed, const QString& stored,
+                                const char* reasonKey) {
+    if (sameEntry(typed.toStdString(), stored.toStdString())) {
+        return {};
+    }
+    QString notice = text("IDS_VALUE_REPLACED").arg(typed.trimmed(), stored);
+    if (reasonKey != nullptr) {
+        if (const QString reason = text(reasonKey); !reason.isEmpty()) {
+            notice += QStringLiteral(" ") + reason;
+        }
+    }
+    return notice;
+}
+
+void CDocHub::noticeReplaced(const QString& typed, const QString& stored, const char* reasonKey) {
+    if (const QString message = replacedNotice(typed, stored, reasonKey); !message.isEmpty()) {
+        notify(message);
+    }
 }
 
 void CDocHub::selectChannel(int index, QObject* sender) {

@@ -45,8 +45,10 @@ public:
     bool macPermission() const { return macPermission_; }
     void setFactoryPermissions(bool serial, bool mac);
 
-    // Whole-image events; each ends with imageReplaced().
-    // The New command: a default image in place of the current one.
+    // Whole-image events; each ends with imageReplaced() and leaves the
+    // document unmodified.
+    // The New command: a default image, ready to edit, in place of the
+    // current one.
     void newDocument();
     // Opening a data file: on failure the document stays as it was and
     // nothing is emitted.
@@ -76,6 +78,23 @@ public:
     bool redo();
     bool canUndo() const { return history_.canUndo(); }
     bool canRedo() const { return history_.canRedo(); }
+
+    // Whether the document differs from what was last opened, saved, read or
+    // made new. Set by every stored change, cleared by those four, and by an
+    // undo or redo that lands on the saved content again.
+    bool modified() const { return modified_; }
+
+    // A short notice in the main window's status bar, e.g. that a typed
+    // value was stored otherwise (see replacedNotice()).
+    void notify(const QString& message) { emit notice(message); }
+    // The notice for a typed value the program stored otherwise: what was
+    // typed, what was stored and why (`reasonKey`, a language key; none when
+    // null). Empty when the stored text says what was typed (sameEntry).
+    QString replacedNotice(const QString& typed, const QString& stored,
+                           const char* reasonKey = nullptr);
+    // notify(replacedNotice(...)) when the texts differ.
+    void noticeReplaced(const QString& typed, const QString& stored,
+                        const char* reasonKey = nullptr);
 
     // Turns the channel list and the channel editor to channel `index`
     // (1024 and 1025 are the VFOs); `sender` is the view that asked, which
@@ -112,6 +131,10 @@ signals:
     void factoryPermissionsChanged();
     // What undo and redo can do changed.
     void historyChanged();
+    // modified() changed.
+    void modifiedChanged(bool modified);
+    // A status-bar notice; see notify().
+    void notice(const QString& message);
     // select_channel: see selectChannel().
     void channelSelected(int index, QObject* sender);
     // A view asks for the editor window of `viewKind` to be opened or
@@ -122,10 +145,16 @@ private:
     // Emits imageReplaced and starts the edit history from the new image.
     void replaced();
     bool stepHistory(bool (EditHistory::*step)(DocContent&));
+    // Compares the content with the saved point and signals a change.
+    void updateModified();
+    // The content now is the saved point: not modified.
+    void markSaved();
 
     AppSettings& settings_;
     CDMRDoc doc_;
     EditHistory history_;
+    DocContent saved_;
+    bool modified_ = false;
     QString link_ = QStringLiteral("usb");
     bool serialPermission_ = false;
     bool macPermission_ = false;

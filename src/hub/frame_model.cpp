@@ -70,6 +70,26 @@ SaveStep saveStep(const CDMRDoc& doc) {
     return doc.untitled() || doc.path().empty() ? SaveStep::AskForPath : SaveStep::ConfirmOverwrite;
 }
 
+std::filesystem::path fileDialogFolder(const std::filesystem::path& remembered,
+                                       const std::filesystem::path& fallback) {
+    std::error_code error;
+    if (remembered.empty() || !std::filesystem::is_directory(remembered, error)) {
+        return fallback;
+    }
+    const std::filesystem::path real = std::filesystem::canonical(remembered, error);
+    if (error) {
+        return fallback;
+    }
+    for (const char* pseudo : {"/proc", "/sys", "/dev"}) {
+        const std::filesystem::path root(pseudo);
+        const auto [end, rest] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+        if (end == root.end()) {
+            return fallback;
+        }
+    }
+    return remembered;
+}
+
 std::vector<std::string> recentFilesAfterUse(std::vector<std::string> list,
                                              const std::string& path) {
     list = recentFilesWithout(std::move(list), path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,13 @@ bool channelSelectable(const CodeplugImage& image, int index);
 // radio, or one without a path) or confirm overwriting its file.
 enum class SaveStep { AskForPath, ConfirmOverwrite };
 SaveStep saveStep(const CDMRDoc& doc);
+
+// The folder a file dialog starts in: the remembered folder when it is an
+// existing folder of an ordinary file system, else `fallback`. The kernel's
+// pseudo file systems (/proc, /sys, /dev) hold files that block whoever reads
+// them, so a dialog never starts there, even through a symbolic link.
+std::filesystem::path fileDialogFolder(const std::filesystem::path& remembered,
+                                       const std::filesystem::path& fallback);
 
 inline constexpr std::size_t kRecentFileLimit = 4;
 

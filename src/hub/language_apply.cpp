@@ -1,5 +1,10 @@
 #include "hub/language_apply.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
@@ -50,6 +55,34 @@ void applyLanguage(QWidget* root, LangReader& lang) {
 void applyDialogLanguage(QWidget* dialog, int dialogId, LangReader& lang) {
     dialog->setWindowTitle(QString::fromStdString(langResource(lang, dialogId)));
     applyLanguage(dialog, lang);
+}
+
+std::string qtLocaleName(std::string_view languageName) {
+    std::string_view code = languageName;
+    if (const auto underscore = code.rfind('_'); underscore != std::string_view::npos) {
+        code = code.substr(underscore + 1);
+    }
+    if (code == "cn" || code == "CN") {
+        return "zh_CN";
+    }
+    return std::string(code);
+}
+
+bool applyQtTranslations(std::string_view languageName) {
+    // One translator for the run; a switch of language replaces its file.
+    static QTranslator* translator = nullptr;
+    if (translator == nullptr) {
+        translator = new QTranslator(QCoreApplication::instance());
+    } else {
+        QCoreApplication::removeTranslator(translator);
+    }
+    const QLocale locale(QString::fromStdString(qtLocaleName(languageName)));
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
 }
 
 }  // namespace dmrcps

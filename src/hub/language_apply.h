@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <string>
+#include <string_view>
 
 namespace dmrcps {
 
@@ -20,5 +22,14 @@ void applyLanguage(QWidget* root, LangReader& lang);
 // The same for a dialog, whose caption becomes the text of its own
 // identifier, also when that text is empty.
 void applyDialogLanguage(QWidget* dialog, int dialogId, LangReader& lang);
+
+// The locale of Qt's own translations for a language file's name: "lang_cn"
+// is Chinese (zh_CN), "lang_en" English; another "lang_xx" is taken as xx.
+std::string qtLocaleName(std::string_view languageName);
+
+// Gives Qt's own texts (the standard buttons of message boxes, the file and
+// print dialogs) the language of `languageName`, from Qt's translation files.
+// False when there is no translation for it (English needs none).
+bool applyQtTranslations(std::string_view languageName);
 
 }  // namespace dmrcps

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 
 namespace dmrcps {
 
@@ -346,6 +348,43 @@ FocusTarget leaveFocusTarget(bool ownerSet, bool ownerAlive, bool hasParent,
         return FocusTarget::Next;
     }
     return hasParent ? FocusTarget::Parent : FocusTarget::Keep;
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A plain decimal number: digits with at most one point.
+std::optional<double> decimalValue(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789.") != std::string_view::npos ||
+        std::count(text.begin(), text.end(), '.') > 1 || text == ".") {
+        return std::nullopt;
+    }
+    return std::strtod(std::string(text).c_str(), nullptr);
+}
+
+}  // namespace
+
+bool sameEntry(std::string_view typed, std::string_view stored) {
+    typed = trimmed(typed);
+    stored = trimmed(stored);
+    const auto a = decimalValue(typed);
+    const auto b = decimalValue(stored);
+    if (a && b) {
+        return *a == *b;
+    }
+    return std::equal(typed.begin(), typed.end(), stored.begin(), stored.end(), [](char x, char y) {
+        const auto fold = [](char c) {
+            return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        return fold(x) == fold(y);
+    });
 }
 
 }  // namespace dmrcps

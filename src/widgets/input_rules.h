@@ -125,4 +125,12 @@ enum class FocusTarget { Owner, Parent, Next, Keep };
 FocusTarget leaveFocusTarget(bool ownerSet, bool ownerAlive, bool hasParent,
                              bool nextWhenOwnerGone);
 
+// ---------------------------------------------------------------------------
+// Typed and stored
+
+// Whether what a field stored says what the user typed: the same text (spaces
+// around it and letter case aside) or the same number ("438.1" and
+// "438.10000"). When it does not, the user is told what was stored.
+bool sameEntry(std::string_view typed, std::string_view stored);
+
 }  // namespace dmrcps

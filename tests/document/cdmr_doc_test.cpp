@@ -218,7 +218,7 @@ TEST_F(DataFileTest, FailedLoadsLeaveTheDocumentAsItWas) {
 TEST_F(DataFileTest, ErrorTextsNameTheFile) {
     writeFile(dir / "lang.lng",
               "[String]\nIDS_NO_FIND=Can not find the file\n"
-              "IDS_ERR_FILE_SHORT=Not a complete data file:\n");
+              "IDS_ERR_FILE_SHORT=Not a complete data file:\nIDS_BYTES=bytes\n");
     LangReader lang;
     ASSERT_TRUE(lang.open(dir / "lang.lng"));
     CodeplugImage image;
@@ -226,7 +226,7 @@ TEST_F(DataFileTest, ErrorTextsNameTheFile) {
               "Can not find the file \"/nonexistent/x.data\": No such file or directory");
     writeFile(dir / "s.data", "abc");
     EXPECT_EQ(fileErrorText(readDataFile(dir / "s.data", image), lang),
-              "Not a complete data file: \"" + (dir / "s.data").string() + "\": 3 / 245760");
+              "Not a complete data file: \"" + (dir / "s.data").string() + "\": 3 / 245760 bytes");
 }
 
 // Without the texts (no data folder), a file error still says what failed

@@ -139,6 +139,24 @@ TEST_F(ChannelEditorModelTest, DigitalClearsTheBandwidthAndDisablesTheAnalogFiel
     EXPECT_EQ(ch.bandwidth(), 0U);
 }
 
+TEST_F(ChannelEditorModelTest, ListsShowAStandInForEntriesWithoutAName) {
+    const ContactTable contacts(image());
+    // A name erased by another program (the editors would give it a default).
+    image().fill(regions::contactOffset(4) + 2, kContactNameSize, 0);
+    contacts.at(4).setCallId(1234);
+    contacts.rebuildOrderTables();
+    channel(0).setChannelType(kChannelDigital);
+    const ChannelForm form = editorOn(0).load();
+    for (const F f : {F::Contact, F::ScanList, F::RxGroupList, F::EmergencySystem}) {
+        for (const std::string& entry : form[f].options) {
+            EXPECT_NE(entry.find_first_not_of(' '), std::string::npos)
+                << "an empty entry in list " << static_cast<int>(f);
+        }
+    }
+    const auto& options = form[F::Contact].options;
+    EXPECT_NE(std::find(options.begin(), options.end(), "Contact 5 (ID 1234)"), options.end());
+}
+
 TEST_F(ChannelEditorModelTest, TransmitContactWritesTheContactTableEntry) {
     // Slot 299 (slot number 300 = 0x12c) under a name of its own.
     const ContactTable contacts(image());

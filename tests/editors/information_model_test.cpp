@@ -148,5 +148,30 @@ TEST_F(InformationModelTest, ConfirmedModelRewritesOnlyTheSixBandFields) {
     EXPECT_FALSE(model.isModelChange(1, 1));
 }
 
+TEST_F(InformationModelTest, BandListsShowTheBandTheImageHolds) {
+    // A file made elsewhere holds a U band no model of this settings file has.
+    CodeplugImage& image = doc_.image();
+    codec::freqStore(52000000, image.bytes(regions::kBandUHigh, codec::kFreqWidth));
+    codec::freqStore(44000000, image.bytes(regions::kBandULow, codec::kFreqWidth));
+    codec::freqStore(14600000, image.bytes(regions::kBandVHigh, codec::kFreqWidth));
+    codec::freqStore(14400000, image.bytes(regions::kBandVLow, codec::kFreqWidth));
+    doc_.normalise();  // as after an open or a read
+    InformationModel model(doc_, settings_);
+    InformationForm form = model.load(false);
+    EXPECT_EQ(form.modelsU, (std::vector<std::string>{"400-480MHz", "430-440MHz", "440-520MHz"}));
+    EXPECT_EQ(form.modelU, 2);
+    EXPECT_EQ(form.modelsV, (std::vector<std::string>{"136-174MHz", "144-146MHz"}));
+    EXPECT_EQ(form.modelV, 1);
+    EXPECT_FALSE(model.isModelChange(2, 1));
+
+    // Choosing a listed model replaces the image's own band; the extra entry goes.
+    ASSERT_TRUE(model.isModelChange(0, 1));
+    model.changeModel(0, 1);
+    form = model.load(false);
+    EXPECT_EQ(form.modelsU, (std::vector<std::string>{"400-480MHz", "430-440MHz"}));
+    EXPECT_EQ(form.modelU, 0);
+    EXPECT_EQ(form.modelV, 1);
+}
+
 }  // namespace
 }  // namespace dmrcps

@@ -4,14 +4,19 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
 
+#include "app/commands.h"
 #include "app/main_frame.h"
 #include "codeplug/channels.h"
 #include "codeplug/zones.h"
@@ -23,6 +28,7 @@
 #include "widgets/add_box.h"
 #include "widgets/code_box.h"
 #include "widgets/freq_edit.h"
+#include "widgets/printable.h"
 
 using namespace dmrcps;
 using namespace dmrcps::guitest;
@@ -114,6 +120,93 @@ private slots:
                  QStringLiteral("400.00000"));
         // The talk-around check box follows: the frequencies now differ.
         QVERIFY(editor.control(F::TalkAround)->isEnabled());
+    }
+
+    void aReplacedValueIsNamedInTheStatusNotice() {
+        DataFolder folder;
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        makeChannels(hub, 3);
+        QStringList notices;
+        connect(&hub, &CDocHub::notice, &hub, [&notices](const QString& m) { notices << m; });
+        CDchView list(hub);
+        CDchEditView editor(hub);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+        // The grid: 300 MHz lies between the bands and is stored as U low.
+        auto* freq = openCell<CFreqEdit>(list, 1, L::kRxFrequency);
+        QVERIFY(freq != nullptr);
+        QTest::keyClicks(freq, "300");
+        QTest::keyClick(freq, Qt::Key_Return);
+        QTRY_COMPARE(notices.size(), 1);
+        QVERIFY(notices[0].startsWith(QStringLiteral("Typed \"300\", stored \"400.00000\".")));
+        QVERIFY(notices[0].contains(hub.text("IDS_REPLACED_FREQ")));
+
+        // The same value written otherwise is no replacement.
+        freq = openCell<CFreqEdit>(list, 2, L::kRxFrequency);
+        QTest::keyClicks(freq, "438.1");
+        QTest::keyClick(freq, Qt::Key_Return);
+        QTRY_COMPARE(channel(hub, 2).rxFrequency(), std::string("438.10000"));
+        QCOMPARE(notices.size(), 1);
+
+        // The editor's field.
+        editor.show();
+        auto* field = qobject_cast<QLineEdit*>(editor.control(F::TxFrequency));
+        field->selectAll();
+        QTest::keyClicks(field, "300");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(notices.size(), 2);
+        QVERIFY(notices[1].startsWith(QStringLiteral("Typed \"300\", stored \"400.00000\".")));
+    }
+
+    void theGridWorksFromTheKeyboard() {
+        DataFolder folder;
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        Answers answers;
+        answers.attach(hub);
+        makeChannels(hub, 30);
+        CDchView list(hub);
+        QSignalSpy requested(&list, &CDchView::editorRequested);
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QTableView* table = list.table();
+        QVERIFY(!table->tabKeyNavigation());
+        for (QWidget* w : std::initializer_list<QWidget*>{list.firstButton(), list.nextButton(),
+                                                          list.addButton(), list.deleteButton()}) {
+            QVERIFY(w->focusPolicy() & Qt::TabFocus);
+        }
+        // The frequency headers name their unit.
+        QVERIFY(list.gridModel()
+                    ->headerData(L::kRxFrequency, Qt::Horizontal, Qt::DisplayRole)
+                    .toString()
+                    .endsWith(QStringLiteral("(MHz)")));
+
+        table->setFocus();
+        table->setCurrentIndex(list.gridModel()->index(2, L::kOpen));
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_F2}) {
+            QTest::keyClick(table, key);
+        }
+        QCOMPARE(requested.count(), 3);
+        QCOMPARE(requested.at(0).at(0).toInt(), 2);
+
+        QTest::keyClick(table, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(list.model().page(), 1);
+        QTest::keyClick(table, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(list.model().page(), 0);
+
+        QTest::keyClick(table, Qt::Key_Insert);
+        QCOMPARE(ChannelTable(hub.doc().image()).count(), std::size_t{31});
+        table->setCurrentIndex(list.gridModel()->index(0, L::kName));
+        QTest::keyClick(table, Qt::Key_Delete);
+        QCOMPARE(ChannelTable(hub.doc().image()).count(), std::size_t{30});
+
+        // Tab leaves the grid.
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_Tab);
+        QVERIFY(!table->hasFocus());
     }
 
     void editingAFrequencyInTheEditorReachesTheGrid() {
@@ -412,6 +505,103 @@ private slots:
         QVERIFY(editor != nullptr);
         QCOMPARE(editor->channelIndex(), std::size_t{3});
         QCOMPARE(qobject_cast<QLineEdit*>(editor->control(F::Name))->text(), QStringLiteral("N4"));
+    }
+
+    void printingGivesTheWholeContentAsATable() {
+        DataFolder folder;
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        hub.replaceImage(hub.doc().image());
+        makeChannels(hub, 30);
+        CMainFrame frame(hub);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        frame.openView(ViewKind::First);
+        QVERIFY(!frame.action(command::kFilePrint)->isEnabled());  // nothing to print there
+
+        frame.openView(ViewKind::ChannelList);
+        QVERIFY(frame.action(command::kFilePrint)->isEnabled());
+        const PrintTable list = frame.activePrintable()->printTable();
+        QCOMPARE(list.rows.size(), std::size_t{30});  // both pages, not the visible rows
+        QCOMPARE(list.headers.size(), 7);
+        QVERIFY(list.headers[L::kRxFrequency].endsWith(QStringLiteral("(MHz)")));
+        QCOMPARE(list.rows[29][L::kName], QStringLiteral("N30"));
+        QCOMPARE(list.rows[29][L::kRxFrequency], QStringLiteral("438.10725"));
+
+        // To a PDF file, through Qt's print support.
+        const QString pdf = folder.file(QStringLiteral("list.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printTable(list, printer);
+        QVERIFY(readBytes(pdf).startsWith("%PDF"));
+
+        frame.openView(ViewKind::ChannelEdit);
+        const PrintTable edit = frame.activePrintable()->printTable();
+        const auto row = std::find_if(edit.rows.begin(), edit.rows.end(), [](const QStringList& r) {
+            return r.value(0) == QStringLiteral("Channel Alias");
+        });
+        QVERIFY(row != edit.rows.end());
+        QCOMPARE(row->value(1), QStringLiteral("N1"));
+        QVERIFY(edit.rows.size() > 20);
+
+        frame.openView(ViewKind::Information);
+        const PrintTable info = frame.activePrintable()->printTable();
+        QVERIFY(std::any_of(info.rows.begin(), info.rows.end(), [](const QStringList& r) {
+            return r.value(1) == QStringLiteral("400-480MHz");
+        }));
+    }
+
+    void editorWindowsFitTheScreenAndStayInSight() {
+        DataFolder folder;
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        hub.replaceImage(hub.doc().image());
+        makeChannels(hub, 5);
+        CMainFrame frame(hub);
+        frame.resize(1280, 800);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QMdiArea* area = frame.mdiArea();
+
+        // The editor opened from the grid does not cover it.
+        QMdiSubWindow* list = frame.openView(ViewKind::ChannelList);
+        qobject_cast<CDchView*>(list->widget())->openEditor(0);
+        QMdiSubWindow* edit = frame.openWindow(ViewKind::ChannelEdit);
+        QVERIFY(edit != nullptr);
+        QVERIFY(edit->geometry().topLeft() != list->geometry().topLeft());
+        const QRect inside(QPoint(), area->viewport()->size());
+        QVERIFY(inside.contains(edit->geometry()));
+
+        // Maximised in a 1280x800 window, the form needs no horizontal scrolling.
+        edit->showMaximized();
+        auto* scroll = edit->widget()->findChild<QScrollArea*>();
+        QVERIFY(scroll != nullptr);
+        QTRY_VERIFY(!scroll->horizontalScrollBar()->isVisible());
+        // Lists are as wide as their longest entry (to a limit).
+        auto* contact = qobject_cast<QComboBox*>(
+            qobject_cast<CDchEditView*>(edit->widget())->control(F::Contact));
+        int longest = 0;
+        for (int i = 0; i < contact->count(); ++i) {
+            longest =
+                std::max(longest, contact->fontMetrics().horizontalAdvance(contact->itemText(i)));
+        }
+        QVERIFY(contact->width() >= std::min(longest, 300 - 24));
+        edit->showNormal();
+
+        // Tile keeps every window inside the area.
+        frame.openView(ViewKind::Information);
+        area->tileSubWindows();
+        for (QMdiSubWindow* w : area->subWindowList()) {
+            QVERIFY2(inside.contains(w->geometry()), qPrintable(w->windowTitle()));
+        }
+
+        // Tabbed windows, remembered for the next start.
+        frame.action(command::kViewTabbed)->trigger();
+        QCOMPARE(area->viewMode(), QMdiArea::TabbedView);
+        CMainFrame next(hub);
+        QVERIFY(next.tabbedWindows());
+        next.setTabbedWindows(false);
     }
 
     void formCaptionsAndFeatureFields() {

@@ -28,6 +28,14 @@ private slots:
         CInformationView view(hub);
         QCOMPARE(view.serialNumber()->text(), QStringLiteral("SN-7"));
         QVERIFY(view.serialNumber()->isReadOnly());
+        // Read-only fields do not look like fields to type in.
+        const QPalette& look = view.serialNumber()->palette();
+        QCOMPARE(look.color(QPalette::Active, QPalette::Base),
+                 look.color(QPalette::Active, QPalette::Window));
+        hub.setFactoryPermissions(true, false);
+        QVERIFY(!view.serialNumber()->isReadOnly());
+        QVERIFY(view.serialNumber()->palette().color(QPalette::Active, QPalette::Base) !=
+                look.color(QPalette::Active, QPalette::Window));
         QCOMPARE(view.rangeA()->count(), 2);
         QCOMPARE(view.rangeA()->currentText(), QStringLiteral("400-480MHz"));
         QCOMPARE(view.rangeB()->itemText(1), QStringLiteral("144-146MHz"));

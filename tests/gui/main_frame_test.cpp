@@ -2,22 +2,27 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
 #include <QtTest>
+#include <functional>
 
 #include "app/about_dlg.h"
 #include "app/commands.h"
 #include "app/tree_bar.h"
 #include "gui_support.h"
 #include "hub/doc_hub.h"
+#include "hub/language_apply.h"
 #include "image/regions.h"
 
 using namespace dmrcps;
@@ -116,7 +121,148 @@ private slots:
         QCOMPARE(frame.action(command::kProgramRead)->text(), QStringLiteral("&Read from Radio"));
         QCOMPARE(frame.toolBar()->windowTitle(), QStringLiteral("Toolbar"));
         QCOMPARE(frame.treeBar()->windowTitle(), QStringLiteral("Navigation"));
-        QCOMPARE(frame.statusBar()->currentMessage(), QStringLiteral("Ready"));
+        QCOMPARE(frame.idlePane()->text(), QStringLiteral("Ready"));
+        // A menu's status tip or a notice hides the idle text for a while only.
+        frame.statusBar()->showMessage(QStringLiteral("tip"));
+        QVERIFY(!frame.idlePane()->isVisible());
+        frame.statusBar()->clearMessage();
+        QVERIFY(frame.idlePane()->isVisible());
+        hub.noticeReplaced(QStringLiteral("300"), QStringLiteral("400.00000"));
+        QCOMPARE(frame.statusBar()->currentMessage(),
+                 QStringLiteral("Typed \"300\", stored \"400.00000\"."));
+        hub.noticeReplaced(QStringLiteral("1"), QStringLiteral("2"), "IDS_NAME_EXIST");
+        QCOMPARE(frame.statusBar()->currentMessage(),
+                 QStringLiteral("Typed \"1\", stored \"2\". The name is already used. Enter "
+                                "another name."));
+    }
+
+    void newAtStartGivesACodeplugReadyToEdit() {
+        DataFolder folder;
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        Answers answers;
+        answers.attach(hub);
+        TestFrame frame(hub);
+        frame.show();
+        QVERIFY(frame.start(QString()));
+        frame.action(command::kFileNew)->trigger();
+        QVERIFY(answers.asked.empty());  // nothing to lose
+        QVERIFY(hub.doc().imagePresent());
+        QVERIFY(!frame.treeBar()->isHidden());
+        QVERIFY(frame.tree()->node(1, 0) != nullptr);
+        QVERIFY(frame.openWindow(ViewKind::First) == nullptr);
+        QVERIFY(frame.openWindow(ViewKind::Information) != nullptr);
+        QVERIFY(frame.action(command::kFileSave)->isEnabled());
+        QCOMPARE(frame.windowTitle(), QStringLiteral("Untitled - Test CPS"));
+    }
+
+    void aModifiedDocumentIsNeverReplacedWithoutAsking() {
+        DataFolder folder;
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        Answers answers;
+        answers.attach(hub);
+        TestFrame frame(hub);
+        frame.savePath = folder.file("kept");
+        QVERIFY(frame.onFileSaveAs());
+        QCOMPARE(frame.windowTitle(), QStringLiteral("kept.data - Test CPS"));
+        const auto edit = [&hub](std::uint8_t value) {
+            hub.doc().image().setU8(0x3010, value);
+            hub.edited();
+        };
+        edit(0x42);
+        QVERIFY(hub.modified());
+        QCOMPARE(frame.windowTitle(), QStringLiteral("kept.data* - Test CPS"));
+        // Undo back to the saved point: nothing to lose any more.
+        QVERIFY(hub.undo());
+        QVERIFY(!hub.modified());
+        QCOMPARE(frame.windowTitle(), QStringLiteral("kept.data - Test CPS"));
+        QVERIFY(hub.redo());
+        QVERIFY(hub.modified());
+
+        const QString question =
+            QStringLiteral("The codeplug has changes that are not saved. Save them first?");
+        struct Step {
+            std::function<void()> run;
+        };
+        const std::vector<Step> replacers = {
+            {[&] { frame.action(command::kFileNew)->trigger(); }},
+            {[&] {
+                frame.openPath = folder.file("kept.data");
+                frame.action(command::kFileOpen)->trigger();
+            }},
+            {[&] { frame.action(command::kProgramRead)->trigger(); }},
+        };
+        for (const Step& step : replacers) {
+            answers.asked.clear();
+            answers.queued = {QMessageBox::Cancel};
+            step.run();
+            QCOMPARE(answers.asked.size(), size_t(1));
+            QCOMPARE(answers.asked[0].text, question);
+            QCOMPARE(hub.doc().image().u8(0x3010), std::uint8_t{0x42});
+            QVERIFY(hub.modified());
+        }
+
+        // No: the changes go, the new document comes.
+        answers.queued = {QMessageBox::No};
+        frame.action(command::kFileNew)->trigger();
+        QVERIFY(!hub.modified());
+        QVERIFY(hub.doc().image().u8(0x3010) != 0x42);
+        QCOMPARE(frame.windowTitle(), QStringLiteral("Untitled - Test CPS"));
+
+        // Yes: saved first (over the file, confirmed), then opened.
+        QVERIFY(frame.openDataFile(folder.file("kept.data")));
+        edit(0x43);
+        answers.asked.clear();
+        answers.queued = {QMessageBox::Yes, QMessageBox::Ok};
+        frame.openPath = folder.file("kept.data");
+        frame.action(command::kFileOpen)->trigger();
+        QCOMPARE(answers.asked.size(), size_t(2));
+        QCOMPARE(static_cast<std::uint8_t>(readBytes(folder.file("kept.data")).at(0x3010)),
+                 std::uint8_t{0x43});
+        QVERIFY(!hub.modified());
+
+        // Exit asks only when there is something to lose.
+        answers.asked.clear();
+        frame.show();
+        QVERIFY(frame.close());
+        QVERIFY(answers.asked.empty());
+    }
+
+    void aFailedSaveRemembersNoFolder() {
+        DataFolder folder;
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        Answers answers;
+        answers.attach(hub);
+        TestFrame frame(hub);
+        settings.setLastDataDir(folder.root().toStdString());
+        for (const char* bad : {"/proc/test", "/no/such/folder/x"}) {
+            frame.savePath = QString::fromLatin1(bad);
+            QVERIFY(!frame.onFileSaveAs());
+            QCOMPARE(QString::fromStdString(settings.lastDataDir().string()), folder.root());
+        }
+        QVERIFY(!frame.openDataFile(QStringLiteral("/proc/self/missing.data")));
+        QCOMPARE(QString::fromStdString(settings.lastDataDir().string()), folder.root());
+    }
+
+    void theTreeGrowsForLongerTextsOfAnotherLanguage() {
+        const auto file = [](const QByteArray& text) {
+            return QByteArray("[TREEMENU_ROOT]\n0=") + text + "\n[String]\n";
+        };
+        DataFolder folder(Languages{{"a", file("Info")}, {"b", file(QByteArray(60, 'W'))}},
+                          QByteArray(kSettings).replace("language=lang_en", "language=a"));
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        TestFrame frame(hub);
+        frame.resize(1280, 800);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        hub.replaceImage(hub.doc().image());
+        const int before = frame.treeBar()->width();
+        frame.action(command::kLanguage)->trigger();
+        QTRY_VERIFY(frame.treeBar()->width() > before);
+        QVERIFY(frame.treeBar()->width() >= frame.tree()->preferredWidth());
     }
 
     void commandsNeedAnImageWhereTheyWriteOrServeIt() {
@@ -208,6 +354,28 @@ private slots:
         frame.action(command::kLanguage)->trigger();
         QCOMPARE(settingValue(folder, "language"), QStringLiteral("b"));
         QCOMPARE(frame.tree()->node(0, -1)->text(0), QStringLiteral("B-Info"));
+    }
+
+    void qtOwnTextsFollowTheLanguage() {
+        QCOMPARE(qtLocaleName("lang_cn"), std::string("zh_CN"));
+        QCOMPARE(qtLocaleName("lang_en"), std::string("en"));
+        QCOMPARE(qtLocaleName("lang_de"), std::string("de"));
+        if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                           QStringLiteral("/qtbase_zh_CN.qm"))) {
+            QSKIP("Qt's translations are not installed (scripts/setup.sh installs them)");
+        }
+        const QByteArray file("[String]\n");
+        DataFolder folder(Languages{{"lang_cn", file}, {"lang_en", file}});
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        TestFrame frame(hub);
+        const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+        QCOMPARE(cancel(), QStringLiteral("Cancel"));
+        frame.action(command::kLanguage)->trigger();
+        QCOMPARE(QString::fromStdString(settings.languageName()), QStringLiteral("lang_cn"));
+        QVERIFY(cancel() != QStringLiteral("Cancel"));
+        frame.action(command::kLanguage)->trigger();
+        QCOMPARE(cancel(), QStringLiteral("Cancel"));
     }
 
     void saveAsAppendsDataAndStampsTheDate() {
@@ -463,6 +631,8 @@ private slots:
         answers.attach(hub);
         TestFrame frame(hub);
         frame.show();
+        hub.doc().image().setU8(0x3010, 0x42);
+        hub.edited();
 
         answers.queued = {QMessageBox::Cancel};
         QVERIFY(!frame.close());
@@ -488,9 +658,49 @@ private slots:
         answers.attach(hub);
         TestFrame frame(hub);
         frame.show();
+        hub.doc().image().setU8(0x3010, 0x42);
+        hub.edited();
         answers.queued = {QMessageBox::No};
         QVERIFY(frame.close());
         QCOMPARE(frame.saveAsked, 0);
+    }
+
+    void undoKeysInACommittedFieldUndoTheDocument() {
+        DataFolder folder;
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        ViewRegistry registry;
+        QPointer<QLineEdit> field;
+        registry.add(ViewKind::Zone, [&field](CDocHub&, QWidget* parent) {
+            auto* view = new QWidget(parent);
+            field = new QLineEdit(view);
+            return view;
+        });
+        TestFrame frame(hub, registry);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        hub.replaceImage(hub.doc().image());
+        frame.openView(ViewKind::Zone);
+        QVERIFY(field != nullptr);
+        field->setText(QStringLiteral("kept"));  // as a view shows a stored value
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        hub.doc().image().setU8(0x3010, 0x42);
+        hub.edited();
+
+        // Typing not yet committed: the keys undo the typing only.
+        QTest::keyClicks(field, QStringLiteral("x"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(field->text(), QStringLiteral("kept"));
+        QCOMPARE(hub.doc().image().u8(0x3010), std::uint8_t{0x42});
+
+        // Committed (the view showed the stored value again): the document.
+        field->setText(QStringLiteral("kept"));
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(hub.doc().image().u8(0x3010) != 0x42);
+        QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(hub.doc().image().u8(0x3010), std::uint8_t{0x42});
     }
 
     void aboutShowsTheVersion() {

@@ -70,15 +70,18 @@ private:
 // of the data phase, whatever the speed of the machine.
 class GateTransport : public SimTransport {
 public:
-    GateTransport(std::shared_ptr<VirtualRadio> radio, int holdAt)
-        : SimTransport(std::move(radio)), holdAt_(holdAt) {}
+    // `command` 'R' holds a data read, 'W' a data write.
+    GateTransport(std::shared_ptr<VirtualRadio> radio, int holdAt, char command = 'R')
+        : SimTransport(std::move(radio)), holdAt_(holdAt), command_(command) {}
 
     std::atomic<bool> reached{false};
     std::atomic<const TransferBlock*> block{nullptr};
     std::atomic<int> dataReads{0};
 
     std::size_t write(std::span<const std::uint8_t> bytes) override {
-        const bool dataRead = bytes.size() == 5 && bytes[0] == 'R' && bytes[4] == 64;
+        // A read request is its 5-byte header; a write carries its 64 bytes.
+        const std::size_t size = command_ == 'R' ? 5 : 5 + 64;
+        const bool dataRead = bytes.size() == size && bytes[0] == command_ && bytes[4] == 64;
         if (dataRead && ++dataReads == holdAt_) {
             reached = true;
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -95,6 +98,7 @@ public:
 
 private:
     int holdAt_;
+    char command_;
 };
 
 bool sameBlock(const CodeplugImage& a, const CodeplugImage& b, int block) {
@@ -250,7 +254,10 @@ private slots:
         QCOMPARE(dialog.outcome(), status::kWriteDone);
         QVERIFY(!dialog.imageRead());
         QCOMPARE(replaced.count(), 0);
-        QVERIFY(answers_.asked.empty());
+        // A write that worked says so.
+        QCOMPARE(answers_.asked.size(), std::size_t{1});
+        QCOMPARE(answers_.asked[0].icon, QMessageBox::Information);
+        QCOMPARE(answers_.asked[0].text, hub_->text("IDS_WRITE_DONE"));
         QVERIFY(hub_->doc().image() == doc);  // byte for byte
 
         CodeplugImage sent = doc;
@@ -279,9 +286,12 @@ private slots:
             ++prompts;
             QCOMPARE(first->windowTitle(), hub_->text("IDS_INPUT_PASSWORD_TITLE"));
             QCOMPARE(first->edit()->echoMode(), QLineEdit::Password);
+            QCOMPARE(first->label()->text(), hub_->text("IDS_INPUT_PASSWORD"));
             onNextDialog<CInputPasswordDlg>([&](CInputPasswordDlg* second) {
                 ++prompts;
                 QVERIFY(second->password().isEmpty());
+                // The second prompt says why it is there.
+                QCOMPARE(second->label()->text(), hub_->text("IDS_PASSWORD_REFUSED"));
                 second->reject();
             });
             answerPassword(first, QStringLiteral("1111"));
@@ -378,6 +388,43 @@ private slots:
         QVERIFY(hub_->doc().image() == before);
     }
 
+    void aWriteCancelledInItsDataPhaseSaysTheRadioIsIncomplete() {
+        hub_->doc().setImagePresent(true);
+        GateTransport* gate = nullptr;
+        CRWDlg dialog(*hub_, Direction::Write);
+        dialog.setTransportFactory([&](QString*) {
+            auto link = std::make_unique<GateTransport>(radio_, 100, 'W');
+            gate = link.get();
+            return link;
+        });
+        dialog.show();
+        dialog.startButton()->click();
+        QVERIFY(gate != nullptr);
+        gate->block = dialog.transferBlock();
+        QTRY_VERIFY_WITH_TIMEOUT(gate->reached.load(), 5000);
+        QTRY_VERIFY(dialog.progressValue() > 0);
+        dialog.cancelButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 5000);
+        QCOMPARE(answers_.asked.size(), std::size_t{1});
+        QCOMPARE(answers_.asked[0].icon, QMessageBox::Warning);
+        QCOMPARE(answers_.asked[0].text, hub_->text("IDS_WRITE_CANCELLED_PARTIAL"));
+    }
+
+    void aWriteThatFailsBeforeItsDataSaysTheRadioIsUnchanged() {
+        hub_->doc().setImagePresent(true);
+        radio_->setFault({8, FaultMode::Nak});  // among the information reads
+        const CodeplugImage held = radio_->toImage();
+        CRWDlg dialog(*hub_, Direction::Write);
+        useRadio(dialog);
+        dialog.show();
+        dialog.startButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.startButton()->isEnabled(), 5000);
+        QCOMPARE(dialog.outcome(), status::kReadError);
+        QVERIFY(dialog.promptText().startsWith(hub_->text("IDS_ERR_WRITE_START")));
+        QVERIFY(!dialog.promptText().contains(hub_->text("IDS_ERR_READ")));
+        QVERIFY(radio_->toImage() == held);
+    }
+
     void linkThatCannotOpenIsReportedAndCloses() {
         CRWDlg dialog(*hub_, Direction::Read);
         dialog.setTransportFactory([](QString*) { return std::make_unique<DeadTransport>(); });
@@ -458,7 +505,9 @@ private slots:
         onNextDialog<CRWDlg>([](CRWDlg* dialog) { dialog->startButton()->click(); });
         frame.action(command::kProgramRead)->trigger();
         QCOMPARE(hub_->doc().image().u8(0x3B000 + 10), std::uint8_t{0x5A});
-        QVERIFY(answers_.asked.empty());
+        // Only the word that the write worked.
+        QCOMPARE(answers_.asked.size(), std::size_t{1});
+        QCOMPARE(answers_.asked[0].text, hub_->text("IDS_WRITE_DONE"));
     }
 
     // Ctrl+W writes even while an editor window has the focus: the editor

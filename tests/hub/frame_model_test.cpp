@@ -105,5 +105,32 @@ TEST(RecentFiles, KeepsFourMostRecentFirstWithoutDuplicates) {
     EXPECT_EQ(recentFilesWithout(list, "zz"), list);
 }
 
+TEST(FileDialogFolder, StartsOnlyInOrdinaryFoldersThatExist) {
+    test::TempDir dir;
+    const std::filesystem::path fallback = "/fallback";
+    std::filesystem::create_directory(dir.path() / "sub");
+    std::filesystem::create_directory_symlink("/proc", dir.path() / "proc-link");
+    test::writeFile(dir.path() / "file", "x");
+    struct Case {
+        std::filesystem::path remembered;
+        std::filesystem::path expected;
+    };
+    const std::vector<Case> cases = {
+        {dir.path() / "sub", dir.path() / "sub"},
+        {dir.path(), dir.path()},
+        {"/proc", fallback},  // a failed Save As to /proc/test must not lead here
+        {"/proc/self", fallback},
+        {"/sys/kernel", fallback},
+        {"/dev", fallback},
+        {dir.path() / "proc-link", fallback},
+        {dir.path() / "missing", fallback},
+        {dir.path() / "file", fallback},
+        {{}, fallback},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileDialogFolder(c.remembered, fallback), c.expected) << c.remembered;
+    }
+}
+
 }  // namespace
 }  // namespace dmrcps

@@ -483,5 +483,23 @@ TEST(LeaveFocusTarget, OwnerParentOrNext) {
     }
 }
 
+TEST(SameEntry, TellsAReplacedValueFromTheSameOneWrittenOtherwise) {
+    struct Case {
+        const char* typed;
+        const char* stored;
+        bool same;
+    };
+    const Case cases[] = {
+        {"438.1", "438.10000", true}, {" 438.10000 ", "438.10000", true},
+        {"300", "400.00000", false},  {"300", "260.0", false},
+        {"xyz", "None", false},       {"none", "None", true},
+        {"Name", "Name", true},       {"LongerName", "LongerNam", false},
+        {"1.2.3", "1.2", false},      {"", "", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sameEntry(c.typed, c.stored), c.same) << c.typed << " / " << c.stored;
+    }
+}
+
 }  // namespace
 }  // namespace dmrcps
