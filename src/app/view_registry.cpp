@@ -7,7 +7,10 @@
 #include "app/tree_model.h"
 #include "editors/channel_edit_view.h"
 #include "editors/channel_list_view.h"
+#include "editors/dtmf_views.h"
 #include "editors/information_view.h"
+#include "editors/personality_views.h"
+#include "editors/two_tone_views.h"
 #include "hub/doc_hub.h"
 
 namespace dmrcps {
@@ -130,6 +133,20 @@ ViewRegistry defaultViewRegistry() {
                  [](CDocHub& hub, QWidget* parent) { return new CDchView(hub, parent); });
     registry.add(ViewKind::ChannelEdit,
                  [](CDocHub& hub, QWidget* parent) { return new CDchEditView(hub, parent); });
+    registry.add(ViewKind::TwoToneSystem,
+                 [](CDocHub& hub, QWidget* parent) { return new C2TSystemView(hub, parent); });
+    registry.add(ViewKind::TwoToneList,
+                 [](CDocHub& hub, QWidget* parent) { return new C2TListView(hub, parent); });
+    registry.add(ViewKind::Personality,
+                 [](CDocHub& hub, QWidget* parent) { return new CPersonalityView(hub, parent); });
+    registry.add(ViewKind::SignalingConfiguration, [](CDocHub& hub, QWidget* parent) {
+        return new CSignalingConfigurationView(hub, parent);
+    });
+    registry.add(ViewKind::DtmfEncodeSystem, [](CDocHub& hub, QWidget* parent) {
+        return new CDtmfEncodeSystemView(hub, parent);
+    });
+    registry.add(ViewKind::PhoneList,
+                 [](CDocHub& hub, QWidget* parent) { return new CPhoneListView(hub, parent); });
     return registry;
 }
 
