@@ -78,8 +78,8 @@ C2TSystemView::C2TSystemView(CDocHub& hub, QWidget* parent)
     : SignallingView(hub, ViewKind::TwoToneSystem, parent), model_(hub.doc(), hub.lang()) {
     setObjectName(QStringLiteral("C2TSystemView"));
     list_ = new EntryList(kNameLength, this);
-    list_->setMinimumWidth(240);
-    list_->setMaximumWidth(320);
+    list_->setMinimumWidth(200);
+    list_->setMaximumWidth(260);
 
     group_ = new QGroupBox;
     auto* columns = new QHBoxLayout(group_);
@@ -155,7 +155,7 @@ C2TSystemView::C2TSystemView(CDocHub& hub, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(list_);
     layout->addWidget(scroll, 1);
-    setMinimumSize(760, 420);
+    setMinimumSize(680, 420);
 
     connect(list_, &EntryList::rowChosen, this, [this](int row) {
         model_.select(static_cast<std::size_t>(row));
@@ -212,7 +212,7 @@ C2TListView::C2TListView(CDocHub& hub, QWidget* parent)
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setStretchLastSection(true);
-    const int widths[L::kColumnCount] = {48, 160, 150, 160, 110, 110};
+    const int widths[L::kColumnCount] = {44, 130, 110, 130, 100, 100};
     for (int c = 0; c < L::kColumnCount; ++c) {
         table_->setColumnWidth(c, widths[c]);
     }
@@ -274,7 +274,7 @@ C2TListView::C2TListView(CDocHub& hub, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addLayout(buttons);
-    setMinimumSize(760, 360);
+    setMinimumSize(640, 360);
 
     connect(add_, &QPushButton::clicked, this, &C2TListView::onAdd);
     connect(delete_, &QPushButton::clicked, this, &C2TListView::onDelete);
