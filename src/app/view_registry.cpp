@@ -13,6 +13,10 @@
 #include "editors/contact_view.h"
 #include "editors/information_view.h"
 #include "editors/rx_group_view.h"
+#include "editors/dtmf_views.h"
+#include "editors/information_view.h"
+#include "editors/personality_views.h"
+#include "editors/two_tone_views.h"
 #include "editors/dmr_emergency_view.h"
 #include "editors/encrypt_key_view.h"
 #include "editors/five_tone_list_view.h"
@@ -177,6 +181,20 @@ ViewRegistry defaultViewRegistry() {
     registry.add(ViewKind::RxGroupList, [](CDocHub& hub, QWidget* parent) {
         return new CDMRRXGroupListView(hub, parent);
     });
+    registry.add(ViewKind::TwoToneSystem,
+                 [](CDocHub& hub, QWidget* parent) { return new C2TSystemView(hub, parent); });
+    registry.add(ViewKind::TwoToneList,
+                 [](CDocHub& hub, QWidget* parent) { return new C2TListView(hub, parent); });
+    registry.add(ViewKind::Personality,
+                 [](CDocHub& hub, QWidget* parent) { return new CPersonalityView(hub, parent); });
+    registry.add(ViewKind::SignalingConfiguration, [](CDocHub& hub, QWidget* parent) {
+        return new CSignalingConfigurationView(hub, parent);
+    });
+    registry.add(ViewKind::DtmfEncodeSystem, [](CDocHub& hub, QWidget* parent) {
+        return new CDtmfEncodeSystemView(hub, parent);
+    });
+    registry.add(ViewKind::PhoneList,
+                 [](CDocHub& hub, QWidget* parent) { return new CPhoneListView(hub, parent); });
     registry.add(ViewKind::Encrypt,
                  [](CDocHub& hub, QWidget* parent) { return new CDMREncryptView(hub, parent); });
     registry.add(ViewKind::QuickText,

@@ -7,7 +7,6 @@
 #include "document/cdmr_doc.h"
 #include "editors/emergency_form.h"
 #include "editors/option_list.h"
-#include "image/naming.h"
 #include "image/text_encoding.h"
 #include "resources/language.h"
 
@@ -73,8 +72,9 @@ AnalogEmergencyForm AnalogEmergencyModel::load() {
     const std::vector<std::string> squelch = optionList(lang_, "MonitorSquelchMode");
     std::vector<std::string> systems;
     const std::string system = langText(lang_, "IDS_QDC1200SYSTEM");
+    // Screen texts: the language's own text, not a name for the image.
     for (int n = 1; n <= kSignallingSystems; ++n) {
-        systems.push_back(nameCandidate(system, NameForm::Spaced, static_cast<std::size_t>(n)));
+        systems.push_back(system + " " + std::to_string(n));
     }
     const std::vector<std::string> impolite = numberEntries(1, 15);
     const std::vector<std::string> polite = countsWithInfinite(15, infinite);

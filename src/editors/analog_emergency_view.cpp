@@ -165,6 +165,10 @@ void CEmergencyView::retext() {
     reload();
 }
 
+QSize CEmergencyView::sizeHint() const {
+    return {700, 600};
+}
+
 void CEmergencyView::reload() {
     form_ = model_.load();
     grid_->reset();

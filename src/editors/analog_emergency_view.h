@@ -29,6 +29,9 @@ public:
 
     void reload();
 
+    // Room for the whole form where the screen allows it.
+    QSize sizeHint() const override;
+
     QTableView* table() const { return table_; }
     QGroupBox* group() const { return group_; }
     QComboBox* choice(AnalogEmergencyField field) const {

@@ -155,6 +155,10 @@ void CDMREmergencyView::retext() {
     reload();
 }
 
+QSize CDMREmergencyView::sizeHint() const {
+    return {700, 460};
+}
+
 void CDMREmergencyView::reload() {
     form_ = model_.load();
     grid_->reset();

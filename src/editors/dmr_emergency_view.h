@@ -31,6 +31,9 @@ public:
 
     void reload();
 
+    // Room for the whole form where the screen allows it.
+    QSize sizeHint() const override;
+
     QTableView* table() const { return table_; }
     QPushButton* addButton() const { return add_; }
     QPushButton* deleteButton() const { return delete_; }

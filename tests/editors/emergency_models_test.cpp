@@ -299,6 +299,15 @@ TEST_F(EmergencyModelsTest, AnalogListsAndRevertChannels) {
     EXPECT_EQ(analog(1).revertChannel(), 0U);
 }
 
+TEST_F(EmergencyModelsTest, AnalogSignallingSystemsInTheLanguageOfTheScreen) {
+    writeFile(dir_ / "cn.lng", "[String]\nIDS_QDC1200SYSTEM=\xE4\xBF\xA1\xE4\xBB\xA4\n");
+    LangReader chinese;
+    ASSERT_TRUE(chinese.open(dir_ / "cn.lng"));
+    const AnalogEmergencyForm form = AnalogEmergencyModel(doc_, chinese).load();
+    EXPECT_EQ(form[A::SignallingSystem].options.front(), "\xE4\xBF\xA1\xE4\xBB\xA4 1");
+    EXPECT_EQ(form[A::SignallingSystem].options.back(), "\xE4\xBF\xA1\xE4\xBB\xA4 4");
+}
+
 TEST_F(EmergencyModelsTest, AnalogNames) {
     AnalogEmergencyModel model(doc_, lang_);
     EXPECT_TRUE(model.rename(2, "Evacuate").refreshes(ViewKind::ChannelEdit));
