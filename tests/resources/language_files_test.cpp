@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "test_support.h"
 
@@ -15,9 +16,11 @@ namespace {
 using Keys = std::set<std::pair<std::string, std::string>>;
 
 // Every (section, key) of a language file, as the reader sees them: keys
-// trimmed, compared as written.
-Keys keysOf(const std::string& text) {
+// trimmed, compared as written. A key or section written twice lands in
+// `twice`: the reader would only ever find the first.
+Keys keysOf(const std::string& text, std::vector<std::string>* twice = nullptr) {
     Keys keys;
+    std::set<std::string> sections;
     std::istringstream in(text);
     std::string line;
     std::string section;
@@ -30,6 +33,9 @@ Keys keysOf(const std::string& text) {
         }
         if (line[0] == '[') {
             section = line.substr(1, line.find(']') - 1);
+            if (!sections.insert(section).second && twice != nullptr) {
+                twice->push_back("[" + section + "]");
+            }
             continue;
         }
         const std::size_t eq = line.find('=');
@@ -39,7 +45,9 @@ Keys keysOf(const std::string& text) {
         std::string key = line.substr(0, eq);
         key.erase(0, key.find_first_not_of(" \t"));
         key.erase(key.find_last_not_of(" \t") + 1);
-        keys.emplace(section, key);
+        if (!keys.emplace(section, key).second && twice != nullptr) {
+            twice->push_back("[" + section + "] " + key);
+        }
     }
     return keys;
 }
@@ -53,6 +61,14 @@ TEST(LanguageFiles, ChineseHasTheKeysOfEnglish) {
     }
     for (const auto& [section, key] : cn) {
         EXPECT_TRUE(en.count({section, key})) << "lang_en.lng lacks [" << section << "] " << key;
+    }
+}
+
+TEST(LanguageFiles, EachSectionAndKeyIsWrittenOnce) {
+    for (const char* name : {"lang_en.lng", "lang_cn.lng"}) {
+        std::vector<std::string> twice;
+        keysOf(test::readFile(test::sourceDataDir() / name), &twice);
+        EXPECT_TRUE(twice.empty()) << name << " repeats " << twice.front();
     }
 }
 
