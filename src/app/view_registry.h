@@ -16,8 +16,7 @@ class CDocHub;
 // and titles that window.
 using ViewFactory = std::function<QWidget*(CDocHub& hub, QWidget* parent)>;
 
-// One factory per view kind. A kind without a factory opens a plain window
-// that names the editor.
+// One factory per view kind; create() gives nothing for a kind without one.
 class ViewRegistry {
 public:
     void add(ViewKind kind, ViewFactory factory);
