@@ -72,6 +72,31 @@ bool valid(ViewKind kind) {
     return k >= 0 && k < kViewKindCount;
 }
 
+// The 5-tone table editors share one form view over their own models.
+template <class Model>
+void addFormView(ViewRegistry& registry, ViewKind kind) {
+    registry.add(kind, [kind](CDocHub& hub, QWidget* parent) {
+        return new CFormView(hub, std::make_unique<Model>(hub.doc(), hub.lang()),
+                             QString::fromLatin1(viewClassName(kind)), parent);
+    });
+}
+
+void addFiveToneViews(ViewRegistry& registry) {
+    addFormView<EncoderSequenceModel>(registry, ViewKind::FiveToneEncoderSequences);
+    addFormView<EncoderTelegramModel>(registry, ViewKind::FiveToneEncoderTelegrams);
+    addFormView<MulticallModel>(registry, ViewKind::Multicall);
+    addFormView<DecodeDefinitionModel>(registry, ViewKind::FiveToneDecodeDefinition);
+    addFormView<AutoAcknowledgeModel>(registry, ViewKind::FiveToneAutoAcknowledge);
+    addFormView<CodeSystemModel>(registry, ViewKind::FiveToneCodeSystem);
+    addFormView<UserSystemModel>(registry, ViewKind::FiveToneUserSystem);
+    registry.add(ViewKind::FiveToneContactList, [](CDocHub& hub, QWidget* parent) {
+        return new CFiveToneListView(hub, FiveToneCodeListModel::List::Contacts, parent);
+    });
+    registry.add(ViewKind::FiveToneStatusList, [](CDocHub& hub, QWidget* parent) {
+        return new CFiveToneListView(hub, FiveToneCodeListModel::List::Status, parent);
+    });
+}
+
 }  // namespace
 
 void ViewRegistry::add(ViewKind kind, ViewFactory factory) {
