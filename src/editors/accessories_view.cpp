@@ -79,8 +79,13 @@ CAccessoriesView::CAccessoriesView(CDocHub& hub, QWidget* parent)
             },
             Qt::QueuedConnection);
     });
+    // The list and its buttons come first, then the fields of the entry.
     setTabOrder(table_, add_);
     setTabOrder(add_, delete_);
+    setTabOrder(delete_, control(GpsField::TimeZone));
+    setTabOrder(control(GpsField::TimeZone), control(GpsField::RevertChannel));
+    setTabOrder(control(GpsField::RevertChannel), control(GpsField::ReportInterval));
+    setTabOrder(control(GpsField::ReportInterval), control(GpsField::TargetId));
     retext();
 }
 

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
@@ -242,6 +243,12 @@ QWidget* CSettingsFormView::makeControl(const SettingField& f, QWidget* parent) 
 }
 
 void CSettingsFormView::retext() {
+    // What a derived view added to the form after it was built counts in
+    // the form's size from now on.
+    for (QLayout* layout :
+         {static_cast<QLayout*>(body_), static_cast<QLayout*>(row_), content_->layout()}) {
+        layout->invalidate();
+    }
     applyLanguage(this, hub_.lang());
     reload();
 }
