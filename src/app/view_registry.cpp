@@ -5,12 +5,20 @@
 
 #include "app/first_view.h"
 #include "app/tree_model.h"
+#include "editors/analog_emergency_view.h"
 #include "editors/channel_edit_view.h"
 #include "editors/channel_list_view.h"
+#include "editors/dtmf_views.h"
+#include "editors/information_view.h"
+#include "editors/personality_views.h"
+#include "editors/two_tone_views.h"
+#include "editors/dmr_emergency_view.h"
+#include "editors/encrypt_key_view.h"
 #include "editors/five_tone_list_view.h"
 #include "editors/five_tone_models.h"
 #include "editors/form_view.h"
 #include "editors/information_view.h"
+#include "editors/quick_text_view.h"
 #include "hub/doc_hub.h"
 
 namespace dmrcps {
@@ -158,6 +166,28 @@ ViewRegistry defaultViewRegistry() {
                  [](CDocHub& hub, QWidget* parent) { return new CDchView(hub, parent); });
     registry.add(ViewKind::ChannelEdit,
                  [](CDocHub& hub, QWidget* parent) { return new CDchEditView(hub, parent); });
+    registry.add(ViewKind::TwoToneSystem,
+                 [](CDocHub& hub, QWidget* parent) { return new C2TSystemView(hub, parent); });
+    registry.add(ViewKind::TwoToneList,
+                 [](CDocHub& hub, QWidget* parent) { return new C2TListView(hub, parent); });
+    registry.add(ViewKind::Personality,
+                 [](CDocHub& hub, QWidget* parent) { return new CPersonalityView(hub, parent); });
+    registry.add(ViewKind::SignalingConfiguration, [](CDocHub& hub, QWidget* parent) {
+        return new CSignalingConfigurationView(hub, parent);
+    });
+    registry.add(ViewKind::DtmfEncodeSystem, [](CDocHub& hub, QWidget* parent) {
+        return new CDtmfEncodeSystemView(hub, parent);
+    });
+    registry.add(ViewKind::PhoneList,
+                 [](CDocHub& hub, QWidget* parent) { return new CPhoneListView(hub, parent); });
+    registry.add(ViewKind::Encrypt,
+                 [](CDocHub& hub, QWidget* parent) { return new CDMREncryptView(hub, parent); });
+    registry.add(ViewKind::QuickText,
+                 [](CDocHub& hub, QWidget* parent) { return new CDMRQuickTextView(hub, parent); });
+    registry.add(ViewKind::DmrEmergency,
+                 [](CDocHub& hub, QWidget* parent) { return new CDMREmergencyView(hub, parent); });
+    registry.add(ViewKind::Emergency,
+                 [](CDocHub& hub, QWidget* parent) { return new CEmergencyView(hub, parent); });
     addFiveToneViews(registry);
     return registry;
 }
