@@ -15,6 +15,7 @@
 #include "editors/five_tone_list_view.h"
 #include "editors/five_tone_models.h"
 #include "editors/form_view.h"
+#include "editors/personality_views.h"
 #include "gui_support.h"
 #include "hub/doc_hub.h"
 
@@ -132,6 +133,43 @@ private slots:
         QCOMPARE(
             qobject_cast<QComboBox*>(telegrams->field(EncoderTelegramModel::kCodeSystem))->count(),
             1);
+    }
+
+    void anOpenPersonalityWindowFollowsTelegramAndCodeSystemDeletions() {
+        DataFolder folder;
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        CodeplugImage& image = hub.doc().image();
+        for (int i = 0; i < 4; ++i) {
+            addEncoderTelegram(image);
+        }
+        addCodeSystem(image);
+        PersonalityTable(image).at(0).setPttKeyUpEncodeTelegram(5);
+        PersonalityTable(image).at(0).setCodeSystem(1);
+        const ViewRegistry registry = defaultViewRegistry();
+        std::unique_ptr<QWidget> personality(registry.create(ViewKind::Personality, hub, nullptr));
+        auto* personalityView = qobject_cast<CPersonalityView*>(personality.get());
+        QVERIFY(personalityView != nullptr);
+        QComboBox* telegram = personalityView->choice(PersonalityField::KeyUpTelegram);
+        QComboBox* codeSystem = personalityView->choice(PersonalityField::CodeSystem);
+        QCOMPARE(codeSystem->currentIndex(), 1);
+        QCOMPARE(telegram->currentIndex(), 4);
+
+        std::unique_ptr<QWidget> telegrams(
+            registry.create(ViewKind::FiveToneEncoderTelegrams, hub, nullptr));
+        auto* form = qobject_cast<CFormView*>(telegrams.get());
+        form->list()->setCurrentCell(2, 0);
+        QTest::mouseClick(form->deleteButton(), Qt::LeftButton);
+        QCOMPARE(PersonalityTable(image).at(0).pttKeyUpEncodeTelegram(), 4U);
+        QCOMPARE(telegram->currentIndex(), 3);
+
+        std::unique_ptr<QWidget> codeSystems(
+            registry.create(ViewKind::FiveToneCodeSystem, hub, nullptr));
+        auto* systems = qobject_cast<CFormView*>(codeSystems.get());
+        systems->list()->setCurrentCell(0, 0);
+        QTest::mouseClick(systems->deleteButton(), Qt::LeftButton);
+        QCOMPARE(PersonalityTable(image).at(0).codeSystem(), 0U);
+        QCOMPARE(codeSystem->currentIndex(), 0);
     }
 
     void aRefusedSequenceIsShownAgainWithAMessage() {
