@@ -10,6 +10,7 @@ packages=(
     libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth python3
+    help2man librsvg2-bin desktop-file-utils appstream dpkg-dev
 )
 
 missing=()
