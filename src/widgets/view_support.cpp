@@ -1,6 +1,7 @@
 #include "widgets/view_support.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
@@ -23,7 +24,12 @@ bool CommittedFieldUndo::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::ShortcutOverride) {
         return QObject::eventFilter(watched, event);
     }
-    const auto* field = qobject_cast<QLineEdit*>(watched);
+    // An editable list (a tone field) keeps the focus itself and passes the
+    // key to its line field.
+    const QLineEdit* field = qobject_cast<QLineEdit*>(watched);
+    if (const auto* list = qobject_cast<QComboBox*>(watched); list != nullptr) {
+        field = list->lineEdit();
+    }
     if (field == nullptr || field->isModified()) {
         return QObject::eventFilter(watched, event);
     }

@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QtTest>
 #include <functional>
 
@@ -696,9 +698,15 @@ private slots:
         CDocHub hub(settings);
         ViewRegistry registry;
         QPointer<QLineEdit> field;
-        registry.add(ViewKind::Zone, [&field](CDocHub&, QWidget* parent) {
+        QPointer<QComboBox> list;
+        registry.add(ViewKind::Zone, [&field, &list](CDocHub&, QWidget* parent) {
             auto* view = new QWidget(parent);
+            auto* layout = new QVBoxLayout(view);
             field = new QLineEdit(view);
+            list = new QComboBox(view);
+            list->setEditable(true);
+            layout->addWidget(field);
+            layout->addWidget(list);
             return view;
         });
         TestFrame frame(hub, registry);
@@ -726,6 +734,13 @@ private slots:
         QVERIFY(hub.doc().image().u8(0x3010) != 0x42);
         QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(hub.doc().image().u8(0x3010), std::uint8_t{0x42});
+
+        // An editable list (a tone field) as well.
+        list->setEditText(QStringLiteral("67.0"));
+        list->setFocus();
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(hub.doc().image().u8(0x3010) != 0x42);
     }
 
     void aboutShowsTheVersion() {
