@@ -96,7 +96,7 @@ void EncoderSequenceModel::fill(FormState& form) {
     form.fields.push_back(choice(kCodeSystem, 6207, "Code System",
                                  codeSystemList(lang(), doc().image()),
                                  static_cast<int>(r.codeSystem())));
-    const auto preTimes = numberList(10 * kMinPreTime, 2550, 10);
+    const auto preTimes = numberRange(10 * kMinPreTime, 2550, 10);
     form.fields.push_back(choice(kPreTime, 6209, "Pre-time [ms]", preTimes,
                                  entryFor(static_cast<long>(r.preTime()) - kMinPreTime, preTimes)));
     form.fields.push_back(choice(kExtendedFirstTone, 6211, "Extended First Tone [ms]",
@@ -180,7 +180,7 @@ void EncoderTelegramModel::fill(FormState& form) {
                              static_cast<int>(r.thirdSequence()));
     third.enabled = r.secondSequence() != 0;
     form.fields.push_back(std::move(third));
-    form.fields.push_back(choice(kHoldTime, 6311, "Hold Time [ms]", numberList(0, 2550, 10),
+    form.fields.push_back(choice(kHoldTime, 6311, "Hold Time [ms]", numberRange(0, 2550, 10),
                                  static_cast<int>(r.holdTime())));
     form.fields.push_back(choice(kAcknowledgeExpected, 6313, "Acknowledge Expected",
                                  optionList(lang(), "5TAcknowledgeExpected"),
@@ -556,7 +556,7 @@ void UserSystemModel::fill(FormState& form) {
     const UserSystemRecord r = UserSystemTable(doc().image()).at(selected());
     form.sections.push_back({0, "", entryName(selected()), 0});
     form.sections.push_back({6808, "Tone Frequencies [Hz]", {}, 0});
-    const auto durations = numberList(10 * kMinToneDuration, 2550, 10);
+    const auto durations = numberRange(10 * kMinToneDuration, 2550, 10);
     form.fields.push_back(
         choice(kToneDuration, 6805, "Tone Duration [ms]", durations,
                entryFor(static_cast<long>(r.toneDuration()) - kMinToneDuration, durations)));
@@ -653,7 +653,7 @@ void MulticallModel::fill(FormState& form) {
         digit.enabled = positionEnabled;
         form.fields.push_back(std::move(digit));
         FormField position = choice(base + kPositionLockoutPosition, ids + 11,
-                                    "Position of the Lockout Digit", numberList(1, positions, 1),
+                                    "Position of the Lockout Digit", numberRange(1, positions, 1),
                                     static_cast<int>(s.positionLockoutDigitPosition()) - 1, b);
         position.enabled = positionEnabled;
         form.fields.push_back(std::move(position));

@@ -200,7 +200,7 @@ FormField FormEditorModel::textField(int id, int captionId, const char* fallback
     return f;
 }
 
-std::vector<std::string> numberList(int first, int last, int step) {
+std::vector<std::string> numberRange(int first, int last, int step) {
     std::vector<std::string> entries;
     for (int v = first; v <= last; v += step) {
         entries.push_back(std::to_string(v));

@@ -159,7 +159,7 @@ private:
 
 // Option lists the signalling forms share.
 // "%d" of first, first + step, ... last.
-std::vector<std::string> numberList(int first, int last, int step);
+std::vector<std::string> numberRange(int first, int last, int step);
 // The text of "IDS_Close", then "%d" of step, 2 step, ... last.
 std::vector<std::string> offOrNumberList(LangReader& lang, int step, int last);
 // "%s %d" of the language text of `key` and 1 .. count.

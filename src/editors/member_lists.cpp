@@ -33,13 +33,6 @@ int clampRow(int row, std::size_t rows) {
     return std::min(row, static_cast<int>(rows) - 1);
 }
 
-std::string storedName(std::string_view utf8, std::size_t fieldSize) {
-    const std::string radio = isAscii(utf8) ? std::string(utf8) : utf8ToRadio(utf8);
-    std::vector<std::uint8_t> field(fieldSize);
-    codec::textStore(radio, field);
-    return codec::textLoad(field);
-}
-
 std::string shownName(std::string_view radioText, std::size_t number) {
     return radioText.empty() ? std::to_string(number) : displayName(radioText);
 }

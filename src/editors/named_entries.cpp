@@ -23,10 +23,9 @@ bool isAscii(std::string_view text) {
 
 std::string storedName(std::string_view utf8, std::size_t fieldSize) {
     const std::string radio = isAscii(utf8) ? std::string(utf8) : utf8ToRadio(utf8);
-    std::array<std::uint8_t, 64> field{};
-    const std::span<std::uint8_t> bytes(field.data(), std::min(fieldSize, field.size()));
-    codec::textStore(radio, bytes);
-    return codec::textLoad(bytes);
+    std::vector<std::uint8_t> field(fieldSize);
+    codec::textStore(radio, field);
+    return codec::textLoad(field);
 }
 
 std::string entryText(std::string_view radioName, std::size_t index) {
