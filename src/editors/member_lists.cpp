@@ -5,22 +5,8 @@
 
 #include "codeplug/channels.h"
 #include "editors/channel_editor_model.h"
-#include "image/codecs.h"
-#include "image/text_encoding.h"
 
 namespace dmrcps {
-namespace {
-
-bool isAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 int validRow(int row, std::size_t rows) {
     return row >= 0 && static_cast<std::size_t>(row) < rows ? row : -1;
