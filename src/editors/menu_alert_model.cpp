@@ -134,7 +134,7 @@ void MenuModel::fill(SettingsForm& form) {
         s.visible = isMenuEntryShown(n);
     }
     SettingState& reset = form[kMenuResetTimeField];
-    reset.options = numberList(1, 10);
+    reset.options = countedNumbers(1, 10);
     const unsigned seconds = menu.resetTimeSeconds();
     reset.value = seconds >= 1 && seconds <= 10 ? static_cast<int>(seconds) - 1 : -1;
 }
@@ -177,11 +177,11 @@ void AlertModel::fill(SettingsForm& form) {
     at(A::Vibration).enabled = alerts.vibrationAvailable();
 
     const unsigned volume = alerts.maximumVolume();
-    at(A::MaximumVolume).options = numberList(1, 10);
+    at(A::MaximumVolume).options = countedNumbers(1, 10);
     at(A::MaximumVolume).value = volume >= 1 && volume <= 10 ? static_cast<int>(volume) - 1 : -1;
     auto pattern = [&](A field, unsigned stored) {
         SettingState& s = at(field);
-        s.options = numberList(0, 5);
+        s.options = countedNumbers(0, 5);
         s.value = stored < s.options.size() ? static_cast<int>(stored) : -1;
     };
     pattern(A::PrivateCallTonePattern, alerts.privateCallTonePattern());

@@ -124,7 +124,7 @@ void NetworkModel::fill(SettingsForm& form) {
         const auto index = static_cast<std::size_t>(i);
         number(port(i), net.port(index), spinRange(1024, 65535), 5);
         SettingState& c = at(companion(i));
-        c.options = numberList(static_cast<int>(kCompanionFirst), kCompanionEntries);
+        c.options = countedNumbers(static_cast<int>(kCompanionFirst), kCompanionEntries);
         c.value = static_cast<int>(net.portCompanion(index) - kCompanionFirst);
     }
     for (N field : {N::RrsRadioId, N::RrsDelayedRegistration, N::RrsRegistrationCount,

@@ -178,14 +178,14 @@ void ParameterModel::fill(SettingsForm& form) {
     check(F::RadioCheckDecode, gs.radioCheckDecode());
     check(F::RadioActivateDecode, gs.radioActivateDecode());
     check(F::CallAlertDecode, gs.callAlertDecode());
-    choice(F::RemoteMonitorDuration, numberList(10, 12, 10), gs.remoteMonitorDuration());
+    choice(F::RemoteMonitorDuration, countedNumbers(10, 12, 10), gs.remoteMonitorDuration());
     number(F::TransmitPreamble, static_cast<int>(gs.transmitPreambleMs()),
            spinRange(static_cast<int>(gs.transmitPreambleMinimumMs()), 8640, 60), 4);
     choice(F::DataTransmitService, optionList(lang_, "DataTransmitServer"),
            gs.dataTransmitService());
     choice(F::Backlight, optionList(lang_, "Backlight"), gs.backlight());
     number(F::BacklightTime, static_cast<int>(gs.backlightTimeSeconds()), spinRange(3, 60), 2);
-    choice(F::VoxLevel, numberList(1, 9), gs.voxLevel());
+    choice(F::VoxLevel, countedNumbers(1, 9), gs.voxLevel());
     number(F::VoxDelay, static_cast<int>(gs.voxDelayTenths()), spinRange(3, 50, 1, true), 3);
     {
         std::vector<std::string> entries{langText(lang_, "IDS_Infinite")};

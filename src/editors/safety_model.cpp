@@ -98,7 +98,7 @@ void ManDownModel::fill(SettingsForm& form) {
     entry.maxLength = 2;
     entry.enabled = on;
     SettingState& exit = at(form, M::ExitDelay);
-    exit.options = numberList(0, static_cast<int>(kExitDelayInfinite));
+    exit.options = countedNumbers(0, static_cast<int>(kExitDelayInfinite));
     exit.options.push_back(langText(lang_, "IDS_Infinite2"));
     exit.value = static_cast<int>(std::min(s.triggerExitDelay(), kExitDelayInfinite));
     exit.enabled = on;

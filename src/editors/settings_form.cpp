@@ -102,7 +102,7 @@ std::uint32_t parseRadioId(std::string_view text) {
     return id >= 1 && id <= kMaxRadioId ? id : 0;
 }
 
-std::vector<std::string> numberList(int first, int count, int step) {
+std::vector<std::string> countedNumbers(int first, int count, int step) {
     std::vector<std::string> entries;
     entries.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {

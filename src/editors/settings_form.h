@@ -109,7 +109,7 @@ SpinSettings spinRange(int minimum, int maximum, int step = 1, bool tenths = fal
 // A decimal ID as typed: digits only, 1..16776415; 0 when it is no such ID.
 std::uint32_t parseRadioId(std::string_view text);
 // "%d" texts of first, first + step, ... (count entries).
-std::vector<std::string> numberList(int first, int count, int step = 1);
+std::vector<std::string> countedNumbers(int first, int count, int step = 1);
 
 }  // namespace dmrcps
 
