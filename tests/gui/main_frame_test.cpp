@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -630,7 +633,7 @@ private slots:
         QVERIFY(frame.openView(static_cast<ViewKind>(35)) == nullptr);
     }
 
-    void unfinishedCommandsSaySo() {
+    void serviceCommandsOpenTheirDialogs() {
         DataFolder folder;
         AppSettings settings = folder.load();
         CDocHub hub(settings);
@@ -638,11 +641,18 @@ private slots:
         answers.attach(hub);
         TestFrame frame(hub);
         hub.replaceImage(hub.doc().image());
-        for (int c : {command::kFirmwareUpdate, command::kFactory}) {
-            answers.asked.clear();
+        // Firmware update and the factory key open their dialogs at once.
+        for (const auto& [c, name] : {std::pair{command::kFirmwareUpdate, "CUpgradeDlg"},
+                                      std::pair{command::kFactory, "CFactoryDlg"}}) {
+            QString opened;
+            QTimer::singleShot(0, [&opened] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    opened = dialog->objectName();
+                    dialog->reject();
+                }
+            });
             frame.action(c)->trigger();
-            QCOMPARE(answers.asked.size(), size_t(1));
-            QCOMPARE(answers.lastText(), QStringLiteral("This function is not available yet."));
+            QCOMPARE(opened, QString::fromLatin1(name));
         }
         QCOMPARE(frame.action(command::kFactory)->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));

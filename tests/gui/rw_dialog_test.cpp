@@ -539,40 +539,53 @@ private slots:
         QTRY_VERIFY(frame.openWindow(ViewKind::Information) == nullptr);
     }
 
-    // The service commands open only behind their access code; the tools
-    // themselves are not there yet and say so.
+    // The service commands open their tool only behind its access code.
     void serviceCommandsAskForTheirAccessCode_data() {
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("code");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("embedded") << command::kEmbedded << "907153" << true;
-        QTest::newRow("embedded, test code") << command::kEmbedded << "28041937" << false;
-        QTest::newRow("test") << command::kTest << "28041937" << true;
-        QTest::newRow("online test") << command::kOnlineTest << "28041937" << true;
-        QTest::newRow("online test, embedded code") << command::kOnlineTest << "907153" << false;
+        QTest::addColumn<QString>("tool");  // empty: the code is refused
+        QTest::newRow("embedded") << command::kEmbedded << "907153"
+                                  << "CEmbeddedDlg";
+        QTest::newRow("embedded, test code") << command::kEmbedded << "28041937"
+                                             << "";
+        QTest::newRow("test") << command::kTest << "28041937"
+                              << "CTestDlg";
+        QTest::newRow("online test") << command::kOnlineTest << "28041937"
+                                     << "CTest2Dlg";
+        QTest::newRow("online test, embedded code") << command::kOnlineTest << "907153"
+                                                    << "";
     }
     void serviceCommandsAskForTheirAccessCode() {
         QFETCH(int, command);
         QFETCH(QString, code);
-        QFETCH(bool, opens);
+        QFETCH(QString, tool);
         hub_->replaceImage(hub_->doc().image());
         CMainFrame frame(*hub_);
         answers_.asked.clear();
         bool asked = false;
+        QString opened;
         onNextDialog<CPasswordDlg>([&](CPasswordDlg* dialog) {
             asked = true;
             QTest::keyClicks(dialog->edit(), code);
             dialog->accept();
             if (dialog->isVisible()) {
                 dialog->reject();  // a wrong code: give up
+                return;
             }
+            onNextDialog<QDialog>([&](QDialog* shown) {
+                opened = shown->objectName();
+                shown->reject();
+            });
         });
         frame.action(command)->trigger();
         QVERIFY(asked);
-        // Either the tool's place holder or the refusal of a wrong code.
-        QCOMPARE(answers_.asked.size(), std::size_t{1});
-        QCOMPARE(answers_.asked[0].text,
-                 hub_->text(opens ? "IDS_NOT_AVAILABLE" : "IDS_ConfirmPasswordErr"));
+        QCOMPARE(opened, tool);
+        if (tool.isEmpty()) {
+            QCOMPARE(answers_.asked.size(), std::size_t{1});
+            QCOMPARE(answers_.asked[0].text, hub_->text("IDS_ConfirmPasswordErr"));
+        } else {
+            QVERIFY(answers_.asked.empty());
+        }
     }
 };
 
