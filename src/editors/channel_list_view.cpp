@@ -344,7 +344,9 @@ void CDchView::retext() {
     const std::vector<int> widths = model_.columnWidths();
     for (int c = 0; c < L::kColumnCount; ++c) {
         if (widths[static_cast<std::size_t>(c)] > 0) {
-            table_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+            // Never narrower than the header's own text, so no title is cut.
+            const int header = table_->horizontalHeader()->sectionSizeHint(c);
+            table_->setColumnWidth(c, std::max(widths[static_cast<std::size_t>(c)], header));
         }
     }
     reload();

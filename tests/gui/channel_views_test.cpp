@@ -183,6 +183,9 @@ private slots:
                     ->headerData(L::kRxFrequency, Qt::Horizontal, Qt::DisplayRole)
                     .toString()
                     .endsWith(QStringLiteral("(MHz)")));
+        for (int c = 0; c < L::kColumnCount; ++c) {
+            QVERIFY(table->columnWidth(c) >= table->horizontalHeader()->sectionSizeHint(c));
+        }
 
         table->setFocus();
         table->setCurrentIndex(list.gridModel()->index(2, L::kOpen));
