@@ -1,39 +1,66 @@
-// Opening any file: the data file reader, the whole-image normalisation and
-// a deletion from a list chosen by the input, all on untrusted bytes.
-#include <unistd.h>
+// A full-size image through everything that repairs or edits it: the input is
+// a list of patches over the default image (offset, length, bytes), so every
+// run starts from a whole, plausible codeplug and the fuzzer spends its
+// mutations where they matter. One byte picks what runs: a deletion from a
+// list, one window's normalisation, or (for the value 0 alone, since it is by
+// far the slowest) the data file reader with the whole-image normalisation.
+#include <fuzzer/FuzzedDataProvider.h>
 
+#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 #include "document/cdmr_doc.h"
 #include "document/upkeep.h"
+#include "fuzz_support.h"
+#include "image/regions.h"
+#include "image/view_kind.h"
 #include "resources/lang_reader.h"
+#include "resources/settings_file.h"
+
+namespace {
+
+using namespace dmrcps;
+
+const CodeplugImage& defaultImage() {
+    static const CodeplugImage image = [] {
+        CDMRDoc doc;
+        LangReader lang;  // closed: default names without texts
+        doc.newDocument(SettingsFile(std::filesystem::path()), lang,
+                        std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::month{1},
+                                                    std::chrono::day{1}});
+        return doc.image();
+    }();
+    return image;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace dmrcps;
-    if (size == 0) {
-        return 0;
-    }
-    static const std::string path = "/tmp/dmrcps-fuzz-" + std::to_string(getpid()) + ".data";
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-        CDMRDoc doc;
-        doc.load(path);
+    FuzzedDataProvider in(data, size);
+    const auto mode = in.ConsumeIntegral<std::uint8_t>();
+    static CodeplugImage image;
+    image = defaultImage();
+    while (in.remaining_bytes() > 0) {
+        const auto offset = in.ConsumeIntegralInRange<std::size_t>(0, kImageSize - 1);
+        const auto length = in.ConsumeIntegralInRange<std::size_t>(1, 64);
+        for (std::size_t i = 0; i < length && offset + i < kImageSize; ++i) {
+            image.setU8(offset + i, in.ConsumeIntegral<std::uint8_t>());
+        }
     }
 
-    // The input repeated over the whole image, so short inputs reach every table.
-    CDMRDoc doc;
-    auto bytes = doc.image().all();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] = data[i % size];
-    }
-    doc.normalise();
     static LangReader lang;  // closed: empty texts
-    const auto list =
-        static_cast<DeletableList>(data[0] % (static_cast<int>(DeletableList::FiveToneStatus) + 1));
-    const std::size_t k = size > 1 ? data[1] : 0;
-    deleteEntry(doc.image(), list, k, doc.bandLimits(), lang);
+    if (mode == 0) {
+        // As a file is opened: read, band limits, every table repaired.
+        static fuzz::MemoryFile file;
+        const auto bytes = image.all();
+        CDMRDoc opened;
+        opened.load(file.hold(bytes.data(), bytes.size()));
+    } else if (mode % 2 == 1) {
+        normaliseKind(image, static_cast<ViewKind>((mode / 2) % kViewKindCount), {});
+    } else {
+        const auto list = static_cast<DeletableList>(
+            (mode / 2) % (static_cast<int>(DeletableList::FiveToneStatus) + 1));
+        deleteEntry(image, list, mode % 4 == 0 ? 0 : mode / 16, codec::BandLimits{}, lang);
+    }
     return 0;
 }
