@@ -72,7 +72,8 @@ std::string fileErrorText(const FileResult& result, LangReader& lang) {
         text += ": " + result.detail;
         // The detail of a short file is its size against the image's.
         if (result.status == FileStatus::TooShort) {
-            text += " " + langText(lang, "IDS_BYTES");
+            const std::string unit = langText(lang, "IDS_BYTES");
+            text += " " + (unit.empty() ? std::string("bytes") : unit);
         }
     }
     return text;

@@ -245,7 +245,7 @@ TEST_F(DataFileTest, ErrorTextsFallBackToEnglishWithTheSystemsReason) {
         {dir / "loop.data", "The file can not be read: \"" + (dir / "loop.data").string() +
                                 "\": Too many levels of symbolic links"},
         {dir / "s.data", "The file is too short to be a data file: \"" + (dir / "s.data").string() +
-                             "\": 3 / 245760"},
+                             "\": 3 / 245760 bytes"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fileErrorText(readDataFile(c.path, image), none), c.text);
