@@ -1,8 +1,8 @@
 #include "app/main_frame.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -615,10 +615,12 @@ private slots:
         QVERIFY(frame.openWindow(ViewKind::ChannelList) != nullptr);
     }
 
-    void registeredEditorsOpenAndOthersNameTheirKind() {
+    void aKindWithoutAnEditorOpensNothingAndSaysSo() {
         DataFolder folder;
         AppSettings settings = folder.load();
         CDocHub hub(settings);
+        Answers answers;
+        answers.attach(hub);
         ViewRegistry registry;
         registry.add(ViewKind::Zone, [](CDocHub&, QWidget* parent) {
             auto* w = new QWidget(parent);
@@ -627,9 +629,9 @@ private slots:
         });
         TestFrame frame(hub, registry);
         QCOMPARE(frame.openView(ViewKind::Zone)->widget()->objectName(), QStringLiteral("zones"));
-        QMdiSubWindow* scan = frame.openView(ViewKind::Scan);
-        QCOMPARE(scan->widget()->objectName(), QStringLiteral("CScanView"));
-        QCOMPARE(scan->windowTitle(), QStringLiteral("Scan List"));
+        QVERIFY(answers.asked.empty());
+        QVERIFY(frame.openView(ViewKind::Scan) == nullptr);
+        QCOMPARE(answers.asked.size(), std::size_t{1});
         QVERIFY(frame.openView(static_cast<ViewKind>(35)) == nullptr);
     }
 
