@@ -351,7 +351,8 @@ void CMainFrame::tick() {
 
 void CMainFrame::rebuildTree() {
     const CDMRDoc& doc = hub_.doc();
-    tree()->rebuild(buildTree(hub_.lang(), doc.imagePresent() ? &doc.image() : nullptr));
+    tree()->rebuild(buildTree(hub_.lang(), doc.imagePresent() ? &doc.image() : nullptr),
+                    hub_.lang());
 }
 
 void CMainFrame::applyLanguage() {
@@ -444,6 +445,12 @@ QMdiSubWindow* CMainFrame::openView(ViewKind kind) {
 }
 
 void CMainFrame::onNodeChosen(int root, int child) {
+    // A node of a function this radio lacks says so instead of opening.
+    if (const std::string reason = tree()->unavailableReason(root, child); !reason.empty()) {
+        hub_.ask(this, QMessageBox::Information, hub_.text("IDS_PROMPT"), hub_.text(reason.c_str()),
+                 QMessageBox::Ok);
+        return;
+    }
     const std::optional<ViewKind> kind = nodeViewKind(root, child);
     if (!kind || openView(*kind) == nullptr) {
         return;

@@ -1,6 +1,8 @@
 #include "app/tree_bar.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPalette>
 #include <QScrollBar>
 #include <QStyle>
 #include <cstdio>
@@ -12,6 +14,7 @@ namespace {
 
 constexpr int kRootRole = Qt::UserRole;
 constexpr int kChildRole = Qt::UserRole + 1;
+constexpr int kUnavailableRole = Qt::UserRole + 2;  // language key of the reason
 
 std::string nodeText(LangReader& lang, int root, int child) {
     if (child < 0) {
@@ -22,11 +25,25 @@ std::string nodeText(LangReader& lang, int root, int child) {
     return langItem(lang, section, child);
 }
 
-QTreeWidgetItem* makeItem(const std::string& text, int root, int child) {
+QTreeWidgetItem* makeItem(const std::string& text, int root, int child,
+                          const std::string& unavailable) {
     auto* item = new QTreeWidgetItem(QStringList(QString::fromStdString(text)));
     item->setData(0, kRootRole, root);
     item->setData(0, kChildRole, child);
+    if (!unavailable.empty()) {
+        // Still selectable, so that the keyboard reaches it and choosing it
+        // tells why it opens nothing.
+        item->setData(0, kUnavailableRole, QString::fromStdString(unavailable));
+        item->setForeground(0, QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    }
     return item;
+}
+
+void showReason(QTreeWidgetItem* item, LangReader& lang) {
+    const QString key = item->data(0, kUnavailableRole).toString();
+    if (!key.isEmpty()) {
+        item->setToolTip(0, QString::fromStdString(langText(lang, key.toStdString())));
+    }
 }
 
 }  // namespace
@@ -42,16 +59,19 @@ CMyTree::CMyTree(QWidget* parent) : QTreeWidget(parent) {
             [this](QTreeWidgetItem* item) { choose(item); });
 }
 
-void CMyTree::rebuild(const std::vector<TreeRootNode>& roots) {
+void CMyTree::rebuild(const std::vector<TreeRootNode>& roots, LangReader& lang) {
     clear();
     const QIcon folder = style()->standardIcon(QStyle::SP_DirIcon);
     const QIcon leaf = style()->standardIcon(QStyle::SP_FileIcon);
     for (const TreeRootNode& root : roots) {
-        QTreeWidgetItem* rootItem = makeItem(root.text, root.index, -1);
+        QTreeWidgetItem* rootItem = makeItem(root.text, root.index, -1, root.unavailable);
+        showReason(rootItem, lang);
         rootItem->setIcon(0, root.children.empty() ? leaf : folder);
         addTopLevelItem(rootItem);
         for (const TreeChildNode& child : root.children) {
-            QTreeWidgetItem* childItem = makeItem(child.text, root.index, child.index);
+            QTreeWidgetItem* childItem =
+                makeItem(child.text, root.index, child.index, child.unavailable);
+            showReason(childItem, lang);
             childItem->setIcon(0, leaf);
             rootItem->addChild(childItem);
         }
@@ -66,12 +86,14 @@ void CMyTree::retext(LangReader& lang) {
         if (const std::string text = nodeText(lang, root, -1); !text.empty()) {
             rootItem->setText(0, QString::fromStdString(text));
         }
+        showReason(rootItem, lang);
         for (int c = 0; c < rootItem->childCount(); ++c) {
             QTreeWidgetItem* childItem = rootItem->child(c);
             const int child = childItem->data(0, kChildRole).toInt();
             if (const std::string text = nodeText(lang, root, child); !text.empty()) {
                 childItem->setText(0, QString::fromStdString(text));
             }
+            showReason(childItem, lang);
         }
     }
 }
@@ -92,6 +114,12 @@ QTreeWidgetItem* CMyTree::node(int root, int child) const {
         }
     }
     return nullptr;
+}
+
+std::string CMyTree::unavailableReason(int root, int child) const {
+    const QTreeWidgetItem* item = node(root, child);
+    return item != nullptr ? item->data(0, kUnavailableRole).toString().toStdString()
+                           : std::string();
 }
 
 int CMyTree::preferredWidth() const {

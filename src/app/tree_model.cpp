@@ -18,17 +18,18 @@ std::string childSection(int root) {
     return name;
 }
 
-// Optional roots: each is offered only when the radio has the function.
-bool rootOffered(const CodeplugImage& image, int root) {
+// Optional roots: each opens its editors only when the radio has the
+// function. Otherwise the key of the reason, which the tree shows.
+std::string rootUnavailable(const CodeplugImage& image, int root) {
     switch (root) {
-        case 7:  // 2-tone
-            return image.bit(regions::kTreeCapabilityBits + 1, 0);
-        case 8:  // DTMF
-            return image.bit(regions::kTreeCapabilityBits, 2);
-        case 9:  // 5-tone and signalling
-            return image.bit(regions::kTreeCapabilityBits + 1, 1);
+        case 7:
+            return image.bit(regions::kTreeCapabilityBits + 1, 0) ? "" : "IDS_TREE_NO_2TONE";
+        case 8:
+            return image.bit(regions::kTreeCapabilityBits, 2) ? "" : "IDS_TREE_NO_DTMF";
+        case 9:
+            return image.bit(regions::kTreeCapabilityBits + 1, 1) ? "" : "IDS_TREE_NO_5TONE";
         default:
-            return true;
+            return {};
     }
 }
 
@@ -140,10 +141,10 @@ constexpr std::array kTitleNodes{
 std::vector<TreeRootNode> buildTree(LangReader& lang, const CodeplugImage* image) {
     std::vector<TreeRootNode> roots;
     for (int r = 0; r < kTreeRootLimit; ++r) {
-        if (image != nullptr && !rootOffered(*image, r)) {
-            continue;
-        }
-        TreeRootNode root{r, langItem(lang, kRootSection, r), {}};
+        TreeRootNode root{r,
+                          langItem(lang, kRootSection, r),
+                          {},
+                          image != nullptr ? rootUnavailable(*image, r) : std::string()};
         if (root.text.empty()) {
             break;
         }
@@ -162,7 +163,7 @@ std::vector<TreeRootNode> buildTree(LangReader& lang, const CodeplugImage* image
             if (text.empty()) {
                 break;
             }
-            root.children.push_back({c, std::move(text)});
+            root.children.push_back({c, std::move(text), root.unavailable});
         }
         roots.push_back(std::move(root));
     }
@@ -195,6 +196,9 @@ std::optional<int> nodeChannel(int root, int child) {
 }
 
 std::string viewTitle(LangReader& lang, ViewKind kind) {
+    if (kind == ViewKind::PhoneList) {
+        return langText(lang, "IDS_TITLE_PHONE_LIST");  // opened from the DTMF systems
+    }
     for (const TitleNode& node : kTitleNodes) {
         if (node.kind == kind) {
             return node.child < 0 ? langItem(lang, kRootSection, node.root)

@@ -19,21 +19,28 @@ inline constexpr int kTreeChildLimit = 11;
 struct TreeChildNode {
     int index = 0;     // key in section "TREEMENU_SUB<root>"
     std::string text;  // UTF-8, as the language file holds it
+    // Language key of the reason the node opens nothing for this radio;
+    // empty when the node is available.
+    std::string unavailable;
 };
 
 struct TreeRootNode {
     int index = 0;  // key in section "TREEMENU_ROOT"
     std::string text;
     std::vector<TreeChildNode> children;
+    std::string unavailable;  // as for a child; its children share it
 };
 
 // The nodes to show. Roots come from "TREEMENU_ROOT" keys 0, 1, ... and stop
 // at the first empty one; the children of root r from "TREEMENU_SUB<r>"
 // likewise. With an image present its capability bits decide the optional
-// nodes: 2-tone (0x10a1 bit 0), DTMF (0x10a0 bit 2), 5-tone (0x10a1 bit 1),
-// accessories (0x10a3 bit 1) and man down (0x10a0 bit 1); the network node
-// is never shown then. Without an image (nullptr) every node of the language
-// file is shown.
+// nodes. The signalling roots stay in the tree when the radio lacks their
+// function, marked unavailable with the reason ("IDS_TREE_NO_2TONE" without
+// 0x10a1 bit 0, "IDS_TREE_NO_DTMF" without 0x10a0 bit 2, "IDS_TREE_NO_5TONE"
+// without 0x10a1 bit 1), so that the user learns why they open nothing;
+// accessories (0x10a3 bit 1) and man down (0x10a0 bit 1) are left out, and
+// the network node is never shown then. Without an image (nullptr) every
+// node of the language file is shown and available.
 std::vector<TreeRootNode> buildTree(LangReader& lang, const CodeplugImage* image);
 
 // The editor a node opens; child -1 means the root itself. Nothing for a
@@ -44,9 +51,9 @@ std::optional<ViewKind> nodeViewKind(int root, int child);
 // VFO A (1024), VFO B (1025) or channel 0.
 std::optional<int> nodeChannel(int root, int child);
 
-// The title of a kind's window: the text of its node. Empty for a kind
-// without a node (welcome, phone list) or a node without text; the window
-// then keeps its title.
+// The title of a kind's window: the text of its node; the phone list, which
+// has no node, takes "IDS_TITLE_PHONE_LIST". Empty for the welcome window or
+// a node without text; the window then keeps its title.
 std::string viewTitle(LangReader& lang, ViewKind kind);
 
 }  // namespace dmrcps

@@ -5,11 +5,22 @@
 
 #include "app/first_view.h"
 #include "app/tree_model.h"
+#include "editors/analog_emergency_view.h"
 #include "editors/channel_edit_view.h"
 #include "editors/channel_list_view.h"
+#include "editors/dtmf_views.h"
 #include "editors/information_view.h"
 #include "editors/scan_view.h"
 #include "editors/zone_view.h"
+#include "editors/personality_views.h"
+#include "editors/two_tone_views.h"
+#include "editors/dmr_emergency_view.h"
+#include "editors/encrypt_key_view.h"
+#include "editors/five_tone_list_view.h"
+#include "editors/five_tone_models.h"
+#include "editors/form_view.h"
+#include "editors/information_view.h"
+#include "editors/quick_text_view.h"
 #include "hub/doc_hub.h"
 
 namespace dmrcps {
@@ -96,6 +107,31 @@ private:
     QLabel* note_ = nullptr;
 };
 
+// The 5-tone table editors share one form view over their own models.
+template <class Model>
+void addFormView(ViewRegistry& registry, ViewKind kind) {
+    registry.add(kind, [kind](CDocHub& hub, QWidget* parent) {
+        return new CFormView(hub, std::make_unique<Model>(hub.doc(), hub.lang()),
+                             QString::fromLatin1(viewClassName(kind)), parent);
+    });
+}
+
+void addFiveToneViews(ViewRegistry& registry) {
+    addFormView<EncoderSequenceModel>(registry, ViewKind::FiveToneEncoderSequences);
+    addFormView<EncoderTelegramModel>(registry, ViewKind::FiveToneEncoderTelegrams);
+    addFormView<MulticallModel>(registry, ViewKind::Multicall);
+    addFormView<DecodeDefinitionModel>(registry, ViewKind::FiveToneDecodeDefinition);
+    addFormView<AutoAcknowledgeModel>(registry, ViewKind::FiveToneAutoAcknowledge);
+    addFormView<CodeSystemModel>(registry, ViewKind::FiveToneCodeSystem);
+    addFormView<UserSystemModel>(registry, ViewKind::FiveToneUserSystem);
+    registry.add(ViewKind::FiveToneContactList, [](CDocHub& hub, QWidget* parent) {
+        return new CFiveToneListView(hub, FiveToneCodeListModel::List::Contacts, parent);
+    });
+    registry.add(ViewKind::FiveToneStatusList, [](CDocHub& hub, QWidget* parent) {
+        return new CFiveToneListView(hub, FiveToneCodeListModel::List::Status, parent);
+    });
+}
+
 }  // namespace
 
 void ViewRegistry::add(ViewKind kind, ViewFactory factory) {
@@ -136,6 +172,29 @@ ViewRegistry defaultViewRegistry() {
                  [](CDocHub& hub, QWidget* parent) { return new CZoneView(hub, parent); });
     registry.add(ViewKind::Scan,
                  [](CDocHub& hub, QWidget* parent) { return new CScanView(hub, parent); });
+    registry.add(ViewKind::TwoToneSystem,
+                 [](CDocHub& hub, QWidget* parent) { return new C2TSystemView(hub, parent); });
+    registry.add(ViewKind::TwoToneList,
+                 [](CDocHub& hub, QWidget* parent) { return new C2TListView(hub, parent); });
+    registry.add(ViewKind::Personality,
+                 [](CDocHub& hub, QWidget* parent) { return new CPersonalityView(hub, parent); });
+    registry.add(ViewKind::SignalingConfiguration, [](CDocHub& hub, QWidget* parent) {
+        return new CSignalingConfigurationView(hub, parent);
+    });
+    registry.add(ViewKind::DtmfEncodeSystem, [](CDocHub& hub, QWidget* parent) {
+        return new CDtmfEncodeSystemView(hub, parent);
+    });
+    registry.add(ViewKind::PhoneList,
+                 [](CDocHub& hub, QWidget* parent) { return new CPhoneListView(hub, parent); });
+    registry.add(ViewKind::Encrypt,
+                 [](CDocHub& hub, QWidget* parent) { return new CDMREncryptView(hub, parent); });
+    registry.add(ViewKind::QuickText,
+                 [](CDocHub& hub, QWidget* parent) { return new CDMRQuickTextView(hub, parent); });
+    registry.add(ViewKind::DmrEmergency,
+                 [](CDocHub& hub, QWidget* parent) { return new CDMREmergencyView(hub, parent); });
+    registry.add(ViewKind::Emergency,
+                 [](CDocHub& hub, QWidget* parent) { return new CEmergencyView(hub, parent); });
+    addFiveToneViews(registry);
     return registry;
 }
 

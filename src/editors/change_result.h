@@ -12,9 +12,11 @@ namespace dmrcps {
 // image is untouched and the view shows the message of `messageKey`), or it
 // was stored and the windows of `refresh` must reload because they show what
 // changed. The editor that made the change reloads itself; it is not listed.
+// A stored change may carry a `messageKey` too: what was stored differs from
+// what the user typed (a value held within its range), and the view says so.
 struct ChangeResult {
     bool refused = false;
-    std::string messageKey;  // language key of the refusal ("IDS_NAME_EXIST")
+    std::string messageKey;  // language key of the refusal ("IDS_NAME_EXIST") or notice
     std::vector<ViewKind> refresh;
 
     static ChangeResult refusedWith(std::string key) {

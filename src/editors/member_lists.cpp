@@ -5,23 +5,8 @@
 
 #include "codeplug/channels.h"
 #include "editors/channel_editor_model.h"
-#include "image/codecs.h"
-#include "image/text_encoding.h"
 
 namespace dmrcps {
-namespace {
-
-bool isAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
 int validRow(int row, std::size_t rows) {
     return row >= 0 && static_cast<std::size_t>(row) < rows ? row : -1;
 }
@@ -31,13 +16,6 @@ int clampRow(int row, std::size_t rows) {
         return -1;
     }
     return std::min(row, static_cast<int>(rows) - 1);
-}
-
-std::string storedName(std::string_view utf8, std::size_t fieldSize) {
-    const std::string radio = isAscii(utf8) ? std::string(utf8) : utf8ToRadio(utf8);
-    std::vector<std::uint8_t> field(fieldSize);
-    codec::textStore(radio, field);
-    return codec::textLoad(field);
 }
 
 std::string shownName(std::string_view radioText, std::size_t number) {

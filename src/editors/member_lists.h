@@ -7,7 +7,7 @@
 
 // What the zone and scan list editors share: the two grids of one member
 // list (the channels that can still be added and the members), the four
-// buttons between them, and how list names are typed and shown.
+// buttons between them, and how channel names are shown.
 namespace dmrcps {
 
 class ChannelTable;
@@ -35,11 +35,6 @@ int validRow(int row, std::size_t rows);
 // A selection kept within a grid whose rows changed: past the end it moves
 // to the last row; -1 stays -1.
 int clampRow(int row, std::size_t rows);
-
-// A typed (UTF-8) name in the radio's character set, cut as a field of
-// `fieldSize` bytes keeps it, so that duplicates are found as the image
-// would hold them.
-std::string storedName(std::string_view utf8, std::size_t fieldSize);
 
 // A name from the image as a list shows it: UTF-8, or the entry's number
 // when the name is empty (a list never shows a blank row).

@@ -120,6 +120,7 @@ TEST_F(TreeModelTest, CapabilityBitsDecideTheOptionalNodes) {
           {5, {0, 1, 2, 3}},
           {6, {}},
           {7, {0, 1}},
+          {8, {0}},
           {9, kTenChildren}}},
         {"no 2-tone (0x10a1 bit 0)",
          0xFF,
@@ -132,6 +133,7 @@ TEST_F(TreeModelTest, CapabilityBitsDecideTheOptionalNodes) {
           {4, {0, 1, 2, 3}},
           {5, {0, 1, 2, 3}},
           {6, {}},
+          {7, {0, 1}},
           {8, {0}},
           {9, kTenChildren}}},
         {"no 5-tone (0x10a1 bit 1)",
@@ -146,7 +148,8 @@ TEST_F(TreeModelTest, CapabilityBitsDecideTheOptionalNodes) {
           {5, {0, 1, 2, 3}},
           {6, {}},
           {7, {0, 1}},
-          {8, {0}}}},
+          {8, {0}},
+          {9, kTenChildren}}},
         {"nothing optional",
          0x00,
          0x00,
@@ -157,7 +160,10 @@ TEST_F(TreeModelTest, CapabilityBitsDecideTheOptionalNodes) {
           {3, {0, 1, 2, 3}},
           {4, {0, 1, 2, 3}},
           {5, {0, 1, 2}},
-          {6, {}}}},
+          {6, {}},
+          {7, {0, 1}},
+          {8, {0}},
+          {9, kTenChildren}}},
     };
     for (const Case& c : cases) {
         CodeplugImage image;
@@ -165,6 +171,38 @@ TEST_F(TreeModelTest, CapabilityBitsDecideTheOptionalNodes) {
         image.setU8(regions::kTreeCapabilityBits + 1, c.a1);
         image.setU8(regions::kTreeCapabilityBits + 3, c.a3);
         EXPECT_EQ(shapeOf(buildTree(lang_, &image)), c.expected) << c.name;
+    }
+}
+
+// The signalling roots stay in the tree without their function, marked with
+// the reason, and so are their children; the other nodes stay available.
+TEST_F(TreeModelTest, SignallingNodesTheRadioLacksSayWhy) {
+    open(kTreeFile);
+    struct Case {
+        std::uint8_t a0, a1;
+        int root;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {0xFF, 0xFE, 7, "IDS_TREE_NO_2TONE"},
+        {0xFB, 0xFF, 8, "IDS_TREE_NO_DTMF"},
+        {0xFF, 0xFD, 9, "IDS_TREE_NO_5TONE"},
+    };
+    for (const Case& c : cases) {
+        CodeplugImage image;
+        image.setU8(regions::kTreeCapabilityBits, c.a0);
+        image.setU8(regions::kTreeCapabilityBits + 1, c.a1);
+        for (const TreeRootNode& root : buildTree(lang_, &image)) {
+            const std::string expected = root.index == c.root ? c.reason : "";
+            EXPECT_EQ(root.unavailable, expected) << "root " << root.index;
+            for (const TreeChildNode& child : root.children) {
+                EXPECT_EQ(child.unavailable, expected) << "root " << root.index;
+            }
+        }
+    }
+    // Without an image nothing is marked.
+    for (const TreeRootNode& root : buildTree(lang_, nullptr)) {
+        EXPECT_TRUE(root.unavailable.empty());
     }
 }
 
@@ -264,6 +302,8 @@ TEST_F(TreeModelTest, WindowsAreTitledAfterTheirNode) {
     for (const auto& [kind, title] : cases) {
         EXPECT_EQ(viewTitle(lang_, kind), title) << static_cast<int>(kind);
     }
+    open("[String]\nIDS_TITLE_PHONE_LIST=Phones\n");
+    EXPECT_EQ(viewTitle(lang_, ViewKind::PhoneList), "Phones");
 }
 
 }  // namespace

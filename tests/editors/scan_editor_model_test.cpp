@@ -9,7 +9,7 @@
 #include "codeplug/scan_lists.h"
 #include "editors/channel_list_model.h"
 #include "image/regions.h"
-#include "list_editors_fixture.h"
+#include "zone_scan_fixture.h"
 
 namespace dmrcps::test {
 namespace {
@@ -18,7 +18,7 @@ using Entries = std::vector<unsigned>;
 using Names = std::vector<std::string>;
 using F = ScanField;
 
-class ScanEditorModelTest : public ListEditorsTest {
+class ScanEditorModelTest : public ZoneScanModelsTest {
 protected:
     ScanListTable lists() { return ScanListTable(image()); }
     ScanListRecord list(std::size_t i) { return lists().at(i); }

@@ -10,7 +10,7 @@
 #include "codeplug/zones.h"
 #include "editors/channel_list_model.h"
 #include "image/regions.h"
-#include "list_editors_fixture.h"
+#include "zone_scan_fixture.h"
 
 namespace dmrcps::test {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using Members = std::vector<unsigned>;
 using Names = std::vector<std::string>;
 
-class ZoneEditorModelTest : public ListEditorsTest {
+class ZoneEditorModelTest : public ZoneScanModelsTest {
 protected:
     ZoneTable zones() { return ZoneTable(image()); }
 

@@ -159,10 +159,35 @@ private slots:
                                                            "Alert Tones", "Accessories"}));
         QCOMPARE(childTexts(frame.tree(), 5),
                  QStringList({"Lone Worker", "Digital Emergency", "Analog Emergency"}));
+        // The signalling roots stay, saying why they open nothing.
         QCOMPARE(rootTexts(frame.tree()),
                  QStringList({"Radio Information", "Channel", "Zone", "Radio Settings", "Digital",
-                              "Emergency", "Scan List"}));
+                              "Emergency", "Scan List", "2-Tone", "DTMF", "5-Tone"}));
         QVERIFY(frame.tree()->node(3, 4) == nullptr);
+        QCOMPARE(frame.tree()->node(8, 0)->toolTip(0),
+                 QStringLiteral("This radio has no DTMF signalling."));
+        QVERIFY(frame.tree()->node(7, -1)->toolTip(0).contains(QStringLiteral("2-tone")));
+        QVERIFY(frame.tree()->node(1, 0)->toolTip(0).isEmpty());
+    }
+
+    void anUnavailableNodeTellsWhyInsteadOfOpening() {
+        DataFolder folder;
+        AppSettings settings = folder.load();
+        CDocHub hub(settings);
+        guitest::Answers answers;
+        answers.attach(hub);
+        TestFrame frame(hub);
+        frame.show();
+        hub.replaceImage(imageWithBits(hub, 0xFB, 0xFF, 0xFF));  // no DTMF
+        click(frame.tree(), 8, 0);
+        QCOMPARE(answers.asked.size(), std::size_t{1});
+        QCOMPARE(answers.lastText(), QStringLiteral("This radio has no DTMF signalling."));
+        QVERIFY(frame.openWindow(ViewKind::DtmfEncodeSystem) == nullptr);
+
+        hub.replaceImage(imageWithBits(hub, 0xFF, 0xFF, 0xFF));
+        click(frame.tree(), 8, 0);
+        QCOMPARE(answers.asked.size(), std::size_t{1});
+        QVERIFY(frame.openWindow(ViewKind::DtmfEncodeSystem) != nullptr);
     }
 
     void aLanguageFileWithThreeRootsShowsThree() {

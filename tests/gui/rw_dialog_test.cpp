@@ -428,8 +428,9 @@ private slots:
     }
 
     // The main window's read command with the "sim:FILE" setting: the tree is
-    // rebuilt for the codeplug read (no 2-tone node: the radio's 0x10a1 bit 0
-    // is clear), the radio information opens and the status pane says DMR.
+    // rebuilt for the codeplug read (the 2-tone node says the radio lacks it:
+    // its 0x10a1 bit 0 is clear), the radio information opens and the status
+    // pane says DMR.
     // A write to the same virtual radio and a read back bring the change home.
     void mainWindowReadsAndWritesTheVirtualRadio() {
         const QString file = folder_.file(QStringLiteral("radio.data"));
@@ -443,8 +444,8 @@ private slots:
         frame.action(command::kProgramRead)->trigger();
         QVERIFY(hub_->doc().imagePresent());
         QCOMPARE(hub_->doc().image().u8(0x3B000 + 10), std::uint8_t{31});
-        QVERIFY(frame.tree()->node(7, -1) == nullptr);
-        QVERIFY(frame.tree()->node(0, -1) != nullptr);
+        QCOMPARE(frame.tree()->unavailableReason(7, -1), std::string("IDS_TREE_NO_2TONE"));
+        QVERIFY(frame.tree()->unavailableReason(0, -1).empty());
         QVERIFY(!frame.treeBar()->isHidden());
         QVERIFY(frame.openWindow(ViewKind::Information) != nullptr);
         QVERIFY(frame.findChild<QLabel*>(QStringLiteral("pane104"))->text() ==
