@@ -9,7 +9,7 @@
 
 // What the zone and scan list editors share: the two grids of one member
 // list (the channels that can still be added and the members), the four
-// buttons between them, and how list names are typed and shown.
+// buttons between them, and how channel names are shown.
 namespace dmrcps {
 
 class ChannelTable;

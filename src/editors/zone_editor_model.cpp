@@ -6,6 +6,7 @@
 #include "codeplug/general_settings.h"
 #include "document/cdmr_doc.h"
 #include "document/upkeep.h"
+#include "editors/named_entries.h"
 #include "editors/option_list.h"
 #include "resources/language.h"
 
