@@ -3,11 +3,17 @@
 # 20) over its committed seed corpus (fuzz/corpus/NAME/, plus the shipped
 # data files for the readers of those files). Prints executions per second
 # and coverage per target; a crash, a hang or a sanitizer report fails the
-# run and keeps the input in build/fuzz/findings/.
-#   scripts/fuzz.sh [SECONDS]
+# run and keeps the input in build/fuzz/findings/. With --replay each target
+# only runs its seeds once, without mutating them: the deterministic check CI
+# makes, so a crash on the committed corpus fails the build.
+#   scripts/fuzz.sh [SECONDS | --replay]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
+mode=(-max_total_time="$seconds")
+if [ "$seconds" = "--replay" ]; then
+    mode=(-runs=0)
+fi
 "$root/scripts/setup.sh"
 export CCACHE_DIR="${CCACHE_DIR:-$root/build/ccache}"
 build=$root/build/fuzz
@@ -26,9 +32,19 @@ for src in "$root"/fuzz/*_fuzz.cpp; do
     case $name in
         lang_fuzz) cp "$root"/Data/*.lng "$corpus/" ;;
         settings_fuzz) cp "$root/Data/setting.txt" "$corpus/" ;;
+        sheet_fuzz)
+            # The spreadsheets the import tests read, each behind the byte
+            # that picks its format.
+            i=0
+            for f in "$root"/tests/exchange/fixtures/*.{csv,xlsx,ods}; do
+                [ -f "$f" ] || continue
+                case ${f##*.} in csv) b='\000' ;; xlsx) b='\001' ;; ods) b='\002' ;; esac
+                { printf "$b"; cat "$f"; } >"$corpus/fixture$i"
+                i=$((i + 1))
+            done ;;
     esac
     log=$build/$name.log
-    if ! (cd "$findings" && ASAN_OPTIONS=detect_leaks=1 "$build/bin/$name" -max_total_time="$seconds" \
+    if ! (cd "$findings" && ASAN_OPTIONS=detect_leaks=1 "$build/bin/$name" "${mode[@]}" \
         -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$findings/$name-" \
         "$corpus") >"$log" 2>&1; then
         echo "fuzz.sh: $name found a fault; the log: $log" >&2
