@@ -585,8 +585,7 @@ bool CMainFrame::tabbedWindows() const {
 void CMainFrame::onNodeChosen(int root, int child) {
     // A node of a function this radio lacks says so instead of opening.
     if (const std::string reason = tree()->unavailableReason(root, child); !reason.empty()) {
-        hub_.ask(this, QMessageBox::Information, hub_.text("IDS_PROMPT"), hub_.text(reason.c_str()),
-                 QMessageBox::Ok);
+        hub_.prompt(this, QMessageBox::Information, reason);
         return;
     }
     const std::optional<ViewKind> kind = nodeViewKind(root, child);

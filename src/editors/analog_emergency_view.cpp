@@ -212,8 +212,8 @@ void CEmergencyView::apply(const ChangeResult& result) {
     if (!result.messageKey.empty()) {
         // A refusal, or a value stored other than typed: either way the
         // user is told.
-        hub_.ask(this, result.refused ? QMessageBox::Warning : QMessageBox::Information,
-                 hub_.text("IDS_PROMPT"), hub_.text(result.messageKey.c_str()), QMessageBox::Ok);
+        hub_.prompt(this, result.refused ? QMessageBox::Warning : QMessageBox::Information,
+                    result.messageKey);
     }
     if (!result.refused) {
         hub_.edited(result.refresh);

@@ -340,8 +340,7 @@ void CDchEditView::apply(const ChangeResult& result) {
     if (result.refused) {
         reload();
         if (!result.messageKey.empty()) {
-            hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
-                     hub_.text(result.messageKey.c_str()), QMessageBox::Ok);
+            hub_.prompt(this, QMessageBox::Warning, result.messageKey);
         }
         return;
     }

@@ -434,8 +434,7 @@ void CDMRContactView::apply(const ChangeResult& result) {
                 selectCurrent();
             }
             if (!key.empty()) {
-                hub_.ask(this, refused ? QMessageBox::Warning : QMessageBox::Information,
-                         hub_.text("IDS_PROMPT"), hub_.text(key.c_str()), QMessageBox::Ok);
+                hub_.prompt(this, refused ? QMessageBox::Warning : QMessageBox::Information, key);
             }
         },
         Qt::QueuedConnection);

@@ -200,8 +200,7 @@ void CDMREmergencyView::apply(const ChangeResult& result) {
     showForm();
     if (result.refused) {
         if (!result.messageKey.empty()) {
-            hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
-                     hub_.text(result.messageKey.c_str()), QMessageBox::Ok);
+            hub_.prompt(this, QMessageBox::Warning, result.messageKey);
         }
         return;
     }

@@ -224,8 +224,7 @@ void CFiveToneListView::onDelete() {
 void CFiveToneListView::apply(const FormChange& change) {
     if (change.result.refused) {
         if (!change.result.messageKey.empty()) {
-            hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
-                     hub_.text(change.result.messageKey.c_str()), QMessageBox::Ok);
+            hub_.prompt(this, QMessageBox::Warning, change.result.messageKey);
         }
         return;
     }
@@ -233,8 +232,7 @@ void CFiveToneListView::apply(const FormChange& change) {
     delete_->setEnabled(model_.canDelete());
     hub_.edited(change.result.refresh);
     if (!change.noticeKey.empty()) {
-        hub_.ask(this, QMessageBox::Information, hub_.text("IDS_PROMPT"),
-                 hub_.text(change.noticeKey.c_str()), QMessageBox::Ok);
+        hub_.prompt(this, QMessageBox::Information, change.noticeKey);
     }
 }
 

@@ -343,15 +343,13 @@ void CFormView::apply(const ChangeResult& result, const std::string& notice) {
     reload();
     if (result.refused) {
         if (!result.messageKey.empty()) {
-            hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
-                     hub_.text(result.messageKey.c_str()), QMessageBox::Ok);
+            hub_.prompt(this, QMessageBox::Warning, result.messageKey);
         }
         return;
     }
     hub_.edited(result.refresh);
     if (!notice.empty()) {
-        hub_.ask(this, QMessageBox::Information, hub_.text("IDS_PROMPT"), hub_.text(notice.c_str()),
-                 QMessageBox::Ok);
+        hub_.prompt(this, QMessageBox::Information, notice);
     }
 }
 

@@ -269,8 +269,7 @@ void CDMRRXGroupListView::apply(const ChangeResult& result) {
     if (result.refused) {
         showLists();
         if (!result.messageKey.empty()) {
-            hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
-                     hub_.text(result.messageKey.c_str()), QMessageBox::Ok);
+            hub_.prompt(this, QMessageBox::Warning, result.messageKey);
         }
         return;
     }

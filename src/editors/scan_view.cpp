@@ -277,8 +277,7 @@ void CScanView::apply(const ChangeResult& result) {
     showAll();
     if (result.refused) {
         if (!result.messageKey.empty()) {
-            hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
-                     hub_.text(result.messageKey.c_str()), QMessageBox::Ok);
+            hub_.prompt(this, QMessageBox::Warning, result.messageKey);
         }
         return;
     }

@@ -178,6 +178,10 @@ void CDocHub::error(QWidget* parent, const QString& message) {
     ask(parent, QMessageBox::Critical, text("IDS_ERROR"), message, QMessageBox::Ok);
 }
 
+void CDocHub::prompt(QWidget* parent, QMessageBox::Icon icon, const std::string& key) {
+    ask(parent, icon, text("IDS_PROMPT"), text(key.c_str()), QMessageBox::Ok);
+}
+
 QString CDocHub::title() const {
     return QString::fromStdString(settings_.title());
 }

@@ -114,6 +114,9 @@ public:
                                     const QString& text, QMessageBox::StandardButtons buttons);
     // An error message: text, caption "IDS_ERROR", error icon.
     void error(QWidget* parent, const QString& text);
+    // The language text `key` in a box captioned "IDS_PROMPT", with OK: how
+    // an editor says why it refused a change or what it stored instead.
+    void prompt(QWidget* parent, QMessageBox::Icon icon, const std::string& key);
     // The title of the program ("title" of the radio type's settings).
     QString title() const;
 
