@@ -401,6 +401,9 @@ std::optional<FaultMode> faultMode(const std::string& text) {
     if (text == "disconnect") {
         return FaultMode::Disconnect;
     }
+    if (text == "forget") {
+        return FaultMode::Forget;
+    }
     return std::nullopt;
 }
 
@@ -434,7 +437,7 @@ void addSim(CLI::App& app, CliRun& run) {
     command->add_option("--latency-ms", args->latencyMs, "Delay of every answer");
     command->add_option("--fail-at", args->failAt,
                         "Inject a fault at this exchange of every connection (from 1)");
-    command->add_option("--fail-mode", args->failMode, "silent, nak, echo or disconnect")
+    command->add_option("--fail-mode", args->failMode, "silent, nak, echo, disconnect or forget")
         ->capture_default_str();
     command->add_option("--dump", args->dump,
                         "Write the radio's memory as a data file when a connection ends");

@@ -132,6 +132,7 @@ void VirtualRadio::loadImage(const CodeplugImage& image, const RadioPlacement& p
     const auto info = image.bytes(kInfoBlockOffset, kShortMemorySize);
     std::copy(info.begin(), info.end(), shortMemory_.begin());
     written_.clear();
+    forgotten_.clear();
 }
 
 CodeplugImage VirtualRadio::toImage() const {
@@ -262,6 +263,7 @@ void VirtualRadio::connect() {
     output_.clear();
     dropped_ = false;
     corruptNext_ = false;
+    forgetArmed_ = false;
     exchanges_ = 0;
     replies_ = 0;
 }
@@ -407,6 +409,9 @@ void VirtualRadio::parse(SimClock::time_point now, bool paused) {
                     return;
                 case FaultMode::Echo:
                     corruptNext_ = true;
+                    break;
+                case FaultMode::Forget:
+                    forgetArmed_ = true;
                     break;
             }
         }
@@ -643,6 +648,12 @@ void VirtualRadio::handleMemoryWrite(const Bytes& frame) {
     const bool guarded = writePassword_ && !writeUnlocked_;
     if (!program_ || guarded || address + n > kMemorySize) {
         reply({kNak});
+        return;
+    }
+    if (forgetArmed_) {
+        forgetArmed_ = false;
+        forgotten_.push_back(address);
+        reply({kAck});
         return;
     }
     poke(address, std::span<const std::uint8_t>(frame).subspan(5));

@@ -27,6 +27,8 @@ enum class FaultMode {
     Nak,         // the request is refused: no effect, NAK instead of the answer
     Echo,        // the request takes effect but the answer's echo is wrong
     Disconnect,  // the link drops before the request is handled
+    Forget,      // the first memory write from this exchange on is acknowledged but
+                 // not stored: the memory keeps what it held
 };
 
 struct Fault {
@@ -96,6 +98,8 @@ public:
     void setSectorTag(unsigned sector, std::uint8_t tag);
     // Addresses of every long memory write received, in order.
     const std::vector<std::uint32_t>& writtenAddresses() const { return written_; }
+    // Addresses of the memory writes acknowledged but not stored (Forget), in order.
+    const std::vector<std::uint32_t>& forgottenAddresses() const { return forgotten_; }
 
     std::span<const std::uint8_t> shortMemory() const { return shortMemory_; }
     std::span<std::uint8_t> shortMemory() { return shortMemory_; }
@@ -198,6 +202,7 @@ private:
     unsigned last_ = kDefaultLastSector;
     std::vector<std::unique_ptr<std::array<std::uint8_t, kSectorSize>>> sectors_;
     std::vector<std::uint32_t> written_;
+    std::vector<std::uint32_t> forgotten_;
     std::array<std::uint8_t, kShortMemorySize> shortMemory_{};
     std::map<std::uint8_t, Bytes> items_;
     std::map<std::uint16_t, Bytes> records_;
@@ -224,6 +229,7 @@ private:
     SimClock::time_point now_{};
     bool dropped_ = false;
     bool corruptNext_ = false;
+    bool forgetArmed_ = false;
     std::uint64_t exchanges_ = 0;
     std::uint64_t replies_ = 0;
     AfterAck afterAck_ = AfterAck::None;

@@ -318,6 +318,31 @@ TEST_F(LinkCliTest, WriteThenReadRoundTripsAgainstTheSimOverTcp) {
     expectSameBlocks(load(dir / "dump.data"), image);
 }
 
+TEST_F(LinkCliTest, ASimThatForgetsAWriteAcknowledgesItAndLosesOnePiece) {
+    save(dir / "radio.data", patternImage(1));
+    const CodeplugImage image = patternImage(7);
+    save(dir / "in.data", image);
+    SimProcess sim({"--image", (dir / "radio.data").string(), "--fail-at", "1", "--fail-mode",
+                    "forget", "--dump", (dir / "dump.data").string()},
+                   dir);
+    ASSERT_FALSE(sim.link().empty());
+    const Result w = runProgram({"write", (dir / "in.data").string(), "--link", sim.link()}, dir);
+    EXPECT_EQ(w.code, kExitOk) << w.err;
+    EXPECT_EQ(sim.stop(), kExitOk);
+    // The first data piece (in block 3: the alignment block 2 is not sent)
+    // kept what the radio held; every other piece arrived.
+    const CodeplugImage dump = load(dir / "dump.data");
+    const CodeplugImage held = patternImage(1);
+    CodeplugImage expected = image;
+    const auto keep = [&](std::size_t offset, std::size_t length) {
+        const auto from = held.bytes(offset, length);
+        std::copy(from.begin(), from.end(), expected.bytes(offset, length).begin());
+    };
+    keep(2 * kSectorSize, kSectorSize);
+    keep(3 * kSectorSize, link::kPieceSize);
+    expectSameBlocks(dump, expected);
+}
+
 TEST_F(LinkCliTest, ARadioAskingForAPasswordThatWasNotGiven) {
     save(dir / "radio.data", patternImage(1));
     SimProcess sim({"--image", (dir / "radio.data").string(), "--read-password", "4711"}, dir);

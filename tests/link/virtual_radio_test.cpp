@@ -236,6 +236,26 @@ TEST(VirtualRadio, FaultsStrikeTheNamedExchange) {
     }
 }
 
+TEST(VirtualRadio, ForgetAcknowledgesTheNextMemoryWriteWithoutStoringIt) {
+    Session s;
+    s.radio->loadImage(patternImage());
+    s.radio->setFault(Fault{6, FaultMode::Forget});  // armed at the first exchange in program mode
+    s.enterProgramMode();
+    std::array<std::uint8_t, 64> piece{};
+    // A read is not a write: it passes and the fault stays armed.
+    ASSERT_EQ(linkReadMemory(s.link, AddressForm::Long, 0x42000, piece), kLinkOk);
+    const Bytes held = s.radio->peek(0x42000, 2);
+    EXPECT_EQ(linkWriteMemory(s.link, AddressForm::Long, 0x42000, Bytes{1, 2}), kLinkOk);
+    EXPECT_EQ(s.radio->peek(0x42000, 2), held);
+    EXPECT_EQ(s.radio->forgottenAddresses(), std::vector<std::uint32_t>{0x42000});
+    EXPECT_TRUE(s.radio->writtenAddresses().empty());
+    // Only that one write is lost.
+    EXPECT_EQ(linkWriteMemory(s.link, AddressForm::Long, 0x43000, Bytes{3}), kLinkOk);
+    EXPECT_EQ(s.radio->peek(0x43000), 3);
+    EXPECT_EQ(s.radio->writtenAddresses(), std::vector<std::uint32_t>{0x43000});
+    EXPECT_FALSE(s.radio->dropped());
+}
+
 TEST(VirtualRadio, LatencyDelaysEveryAnswer) {
     VirtualRadio radio;
     radio.setLatency(std::chrono::milliseconds(3));
