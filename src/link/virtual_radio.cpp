@@ -264,6 +264,7 @@ void VirtualRadio::connect() {
     dropped_ = false;
     corruptNext_ = false;
     forgetArmed_ = false;
+    garbleNext_ = false;
     exchanges_ = 0;
     replies_ = 0;
 }
@@ -322,8 +323,20 @@ void VirtualRadio::reply(Bytes bytes) {
         bytes[memoryEcho ? 1 : 0] ^= 0xFF;
         corruptNext_ = false;
     }
+    if (garbleNext_) {
+        bytes = noise(bytes.size());
+        garbleNext_ = false;
+    }
     output_.push_back(Chunk{now_ + latency_, std::move(bytes), 0});
     ++replies_;
+}
+
+std::vector<std::uint8_t> VirtualRadio::noise(std::size_t length) {
+    Bytes bytes(length);
+    for (auto& b : bytes) {
+        b = static_cast<std::uint8_t>(splitmix(noise_));
+    }
+    return bytes;
 }
 
 std::size_t VirtualRadio::frameLength(std::span<const std::uint8_t> in, bool paused,
@@ -413,10 +426,27 @@ void VirtualRadio::parse(SimClock::time_point now, bool paused) {
                 case FaultMode::Forget:
                     forgetArmed_ = true;
                     break;
+                case FaultMode::Cut:
+                    handle(frame, now);
+                    dropped_ = true;
+                    input_.clear();
+                    output_.clear();
+                    return;
+                case FaultMode::Garble:
+                    noise_ = fault_.seed;
+                    garbleNext_ = true;
+                    break;
+                case FaultMode::Flood: {
+                    noise_ = fault_.seed;
+                    Bytes burst = noise(kFloodBytes + splitmix(noise_) % (kFloodBytes + 1));
+                    output_.push_back(Chunk{now_ + latency_, std::move(burst), 0});
+                    break;
+                }
             }
         }
         handle(frame, now);
         corruptNext_ = false;
+        garbleNext_ = false;
     }
 }
 

@@ -29,12 +29,19 @@ enum class FaultMode {
     Disconnect,  // the link drops before the request is handled
     Forget,      // the first memory write from this exchange on is acknowledged but
                  // not stored: the memory keeps what it held
+    Cut,         // the request takes effect, then the link drops before the answer
+    Garble,      // the request takes effect but its answer is random bytes of its length
+    Flood,       // a burst of random bytes, unasked, comes before the request's answer
 };
 
 struct Fault {
     std::uint64_t atExchange = 0;  // 0: no fault
     FaultMode mode = FaultMode::Silent;
+    std::uint64_t seed = 0;  // Garble, Flood: the same seed gives the same bytes
 };
+
+// A flood is this many bytes at least and twice as many at most.
+inline constexpr std::size_t kFloodBytes = 512;
 
 // How an image's blocks are laid out in the radio's sectors.
 struct RadioPlacement {
@@ -193,6 +200,7 @@ private:
     void handleUpgradeBody(const Bytes& frame);
     void finishUpgrade();
     void reply(Bytes bytes);
+    Bytes noise(std::size_t length);
 
     std::uint8_t* sectorBytes(unsigned sector);              // allocates an erased sector
     const std::uint8_t* sectorBytes(unsigned sector) const;  // null when erased
@@ -230,6 +238,8 @@ private:
     bool dropped_ = false;
     bool corruptNext_ = false;
     bool forgetArmed_ = false;
+    bool garbleNext_ = false;
+    std::uint64_t noise_ = 0;  // the random bytes' generator state
     std::uint64_t exchanges_ = 0;
     std::uint64_t replies_ = 0;
     AfterAck afterAck_ = AfterAck::None;

@@ -401,14 +401,19 @@ TEST_F(LinkCliTest, AnIncompleteReadFailsUnlessPartialIsAllowed) {
 
 TEST_F(LinkCliTest, AFailedReadLeavesTheOutputFileAlone) {
     save(dir / "radio.data", patternImage(1));
-    test::writeFile(dir / "out.data", "previous backup");
-    SimProcess sim(
-        {"--image", (dir / "radio.data").string(), "--fail-at", "300", "--fail-mode", "echo"}, dir);
-    ASSERT_FALSE(sim.link().empty());
-    const Result r = runProgram({"read", (dir / "out.data").string(), "--link", sim.link()}, dir);
-    EXPECT_EQ(r.code, kExitFailure);
-    EXPECT_FALSE(r.err.empty());
-    EXPECT_EQ(test::readFile(dir / "out.data"), "previous backup");
+    for (const char* mode : {"echo", "cut", "garble", "flood"}) {
+        SCOPED_TRACE(mode);
+        test::writeFile(dir / "out.data", "previous backup");
+        SimProcess sim({"--image", (dir / "radio.data").string(), "--fail-at", "300", "--fail-mode",
+                        mode, "--fail-seed", "9"},
+                       dir);
+        ASSERT_FALSE(sim.link().empty());
+        const Result r =
+            runProgram({"read", (dir / "out.data").string(), "--link", sim.link()}, dir);
+        EXPECT_EQ(r.code, kExitFailure);
+        EXPECT_NE(r.err.find("dmrcps-cli: "), std::string::npos) << r.err;
+        EXPECT_EQ(test::readFile(dir / "out.data"), "previous backup");
+    }
 }
 
 }  // namespace
