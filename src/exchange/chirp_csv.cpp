@@ -199,6 +199,15 @@ std::optional<LineNote> parseRow(const RowReader& row, const std::vector<std::st
     const auto fail = [&](const char* key, std::string_view detail) {
         return LineNote{p.line, key, std::string(detail)};
     };
+    const std::string_view mode = csv::trimmed(row.at(fields, kMode));
+    if (mode.empty() || mode == "FM") {
+        p.bandwidth = 1;
+    } else if (mode == "NFM") {
+        p.bandwidth = 0;
+    } else {
+        return fail("IDS_CHIRP_MODE", mode);
+    }
+
     const auto rx = parseMhz(row.at(fields, kFrequency));
     if (!rx) {
         return fail("IDS_CHIRP_BAD_FREQUENCY", row.at(fields, kFrequency));
@@ -228,15 +237,6 @@ std::optional<LineNote> parseRow(const RowReader& row, const std::vector<std::st
         if (f <= 0 || codec::freqCheck(codec::freqToText(f), bands) != codec::FreqCheck::Valid) {
             return fail("IDS_CHIRP_OUT_OF_BAND", mhzText(std::max(f, 0)));
         }
-    }
-
-    const std::string_view mode = csv::trimmed(row.at(fields, kMode));
-    if (mode.empty() || mode == "FM") {
-        p.bandwidth = 1;
-    } else if (mode == "NFM") {
-        p.bandwidth = 0;
-    } else {
-        return fail("IDS_CHIRP_MODE", mode);
     }
 
     // Which tone each side uses: "Tone" (CTCSS), "DTCS" or none.
