@@ -400,8 +400,7 @@ ChannelImport importChirpChannels(CodeplugImage& image, const codec::BandLimits&
         }
     }
     if (!header) {
-        result.error =
-            SheetError{reader.failed() ? "IDS_ERR_FILE_READ" : "IDS_CHIRP_NOT_CHANNELS", {}};
+        result.error = SheetError{"IDS_CHIRP_NOT_CHANNELS", {}};
         return result;
     }
 
@@ -429,11 +428,6 @@ ChannelImport importChirpChannels(CodeplugImage& image, const codec::BandLimits&
             continue;
         }
         rows.push_back(std::move(p));
-    }
-    if (reader.failed()) {
-        result = {};
-        result.error = SheetError{"IDS_ERR_FILE_READ", {}};
-        return result;
     }
     if (rows.empty()) {
         result.error = SheetError{"IDS_CHIRP_EMPTY", {}};

@@ -38,7 +38,25 @@ bool quoteOpen(std::string_view text) {
 }  // namespace
 
 bool RecordReader::readLine(std::string& text) {
-    if (!std::getline(in_, text)) {
+    // Read through the stream buffer so a line longer than a record may be
+    // (a file without line ends) is never held whole: the rest of it is
+    // dropped, and the record is then too long anyway.
+    text.clear();
+    std::streambuf* buffer = in_.rdbuf();
+    if (buffer == nullptr) {
+        return false;
+    }
+    bool any = false;
+    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+        any = true;
+        if (c == '\n') {
+            break;
+        }
+        if (text.size() <= kMaxRecordBytes) {
+            text.push_back(static_cast<char>(c));
+        }
+    }
+    if (!any) {
         return false;
     }
     ++nextLine_;

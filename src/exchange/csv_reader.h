@@ -29,8 +29,6 @@ public:
     // The 1-based line the last record started on.
     std::size_t line() const { return line_; }
     bool malformed() const { return malformed_; }
-    // Whether reading stopped on an error of the stream rather than its end.
-    bool failed() const { return in_.bad(); }
 
 private:
     bool readLine(std::string& text);

@@ -219,7 +219,7 @@ UserImport importUserDatabase(CodeplugImage& image, LangReader& lang, std::istre
         }
     }
     if (!header) {
-        result.error = SheetError{reader.failed() ? "IDS_ERR_FILE_READ" : "IDS_USERDB_NOT_DB", {}};
+        result.error = SheetError{"IDS_USERDB_NOT_DB", {}};
         return result;
     }
     const auto at = [&](Column c) {
@@ -278,11 +278,6 @@ UserImport importUserDatabase(CodeplugImage& image, LangReader& lang, std::istre
         ids.insert(*id);
         names.insert(name);
         accepted.push_back({reader.line(), *id, std::move(name)});
-    }
-    if (reader.failed()) {
-        result = {};
-        result.error = SheetError{"IDS_ERR_FILE_READ", {}};
-        return result;
     }
     if (accepted.empty()) {
         result.error = SheetError{"IDS_USERDB_EMPTY", {}};

@@ -68,6 +68,14 @@ TEST(CsvReaderTest, AnUnclosedQuoteTakesNoMoreThanTheRecordLimit) {
     EXPECT_EQ(records.back().fields, (Fields{"after", "1"}));
 }
 
+TEST(CsvReaderTest, AnOverlongLineIsOneMalformedRecord) {
+    const auto records = readAll(std::string(csv::kMaxRecordBytes + 10, 'x') + "\nafter,1");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[0].malformed);
+    EXPECT_EQ(records[1].line, 2u);
+    EXPECT_EQ(records[1].fields, (Fields{"after", "1"}));
+}
+
 TEST(CsvReaderTest, FieldsAreQuotedOnlyWhenTheyMustBe) {
     EXPECT_EQ(csv::record({"a", "b,c", "d\"e", ""}), "a,\"b,c\",\"d\"\"e\",");
     Fields back;
