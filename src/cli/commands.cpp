@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "cli/contact_commands.h"
+#include "cli/fleet_commands.h"
 #include "cli/link_commands.h"
 #include "cli/service_commands.h"
 #include "codeplug/accessories.h"
@@ -204,6 +205,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     addLinkCommands(app, run);
     addServiceCommands(app, run);
     addContactCommands(app, run);
+    addFleetCommands(app, run);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
