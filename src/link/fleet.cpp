@@ -80,16 +80,39 @@ bool fleetAliasFits(std::string_view alias) {
     return utf8ToRadio(alias).size() <= kAliasSize;
 }
 
+std::string describeFault(const FleetListFault& fault) {
+    using Kind = FleetListFault::Kind;
+    const std::string row = "row " + std::to_string(fault.row) + ": ";
+    switch (fault.kind) {
+        case Kind::NoRadio:
+            return row + "no radio named";
+        case Kind::BadId:
+            return row + "\"" + fault.text + "\" is not a radio ID (1 to " +
+                   std::to_string(kMaxRadioId) + ")";
+        case Kind::RadioTwice:
+            return row + "radio " + fault.text + " is already named in row " +
+                   std::to_string(fault.earlierRow);
+        case Kind::IdTwice:
+            return row + "radio ID " + fault.text + " is already given in row " +
+                   std::to_string(fault.earlierRow);
+        case Kind::AliasTooLong:
+            return row + "the alias \"" + fault.text + "\" is longer than " +
+                   std::to_string(kAliasSize) + " bytes";
+        case Kind::Empty:
+            return "the list names no radio";
+    }
+    return {};
+}
+
 std::optional<std::vector<FleetEntry>> parseFleetList(
-    const std::vector<std::vector<std::string>>& rows, std::string* error) {
+    const std::vector<std::vector<std::string>>& rows, std::string* error,
+    std::vector<FleetListFault>* faults, bool mayHaveHeading) {
+    using Kind = FleetListFault::Kind;
     std::vector<FleetEntry> entries;
-    std::string faults;
-    auto fault = [&](std::size_t row, const std::string& text) {
-        faults += (faults.empty() ? "" : "; ") + ("row " + std::to_string(row) + ": " + text);
-    };
+    std::vector<FleetListFault> found;
     std::map<std::string, std::size_t> radios;
     std::map<std::uint32_t, std::size_t> ids;
-    bool first = true;
+    bool first = mayHaveHeading;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto& row = rows[r];
         const std::size_t number = r + 1;
@@ -110,36 +133,40 @@ std::optional<std::vector<FleetEntry>> parseFleetList(
             entry.alias = row[2];
         }
         if (entry.radio.empty()) {
-            fault(number, "no radio named");
+            found.push_back({Kind::NoRadio, number, 0, {}});
         } else if (const auto [it, added] = radios.emplace(entry.radio, number); !added) {
-            fault(number, "radio " + entry.radio + " is already named in row " +
-                              std::to_string(it->second));
+            found.push_back({Kind::RadioTwice, number, it->second, entry.radio});
         }
         if (entry.radioId == 0) {
-            fault(number, "\"" + idText + "\" is not a radio ID (1 to " +
-                              std::to_string(kMaxRadioId) + ")");
+            found.push_back({Kind::BadId, number, 0, idText});
         } else if (const auto [it, added] = ids.emplace(entry.radioId, number); !added) {
-            fault(number,
-                  "radio ID " + idText + " is already given in row " + std::to_string(it->second));
+            found.push_back({Kind::IdTwice, number, it->second, idText});
         }
         if (entry.alias && !fleetAliasFits(*entry.alias)) {
-            fault(number, "the alias \"" + *entry.alias + "\" is longer than " +
-                              std::to_string(kAliasSize) + " bytes");
+            found.push_back({Kind::AliasTooLong, number, 0, *entry.alias});
         }
         entries.push_back(std::move(entry));
     }
-    if (faults.empty() && entries.empty()) {
-        faults = "the list names no radio";
+    if (found.empty() && entries.empty()) {
+        found.push_back({Kind::Empty, 0, 0, {}});
     }
-    if (!faults.empty()) {
-        setError(error, faults);
-        return std::nullopt;
+    if (found.empty()) {
+        return entries;
     }
-    return entries;
+    std::string text;
+    for (const FleetListFault& f : found) {
+        text += (text.empty() ? "" : "; ") + describeFault(f);
+    }
+    setError(error, text);
+    if (faults != nullptr) {
+        *faults = std::move(found);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::vector<FleetEntry>> readFleetList(const std::filesystem::path& path,
-                                                     std::string* error) {
+                                                     std::string* error,
+                                                     std::vector<FleetListFault>* faults) {
     SheetCells cells;
     if (const auto failed = sheetio::readCsv(path, cells)) {
         setError(error, path.string() + " cannot be read" +
@@ -147,7 +174,7 @@ std::optional<std::vector<FleetEntry>> readFleetList(const std::filesystem::path
         return std::nullopt;
     }
     std::string fault;
-    auto entries = parseFleetList(cells.rows, &fault);
+    auto entries = parseFleetList(cells.rows, &fault, faults);
     if (!entries) {
         setError(error, path.string() + ": " + fault);
     }

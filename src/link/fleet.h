@@ -36,16 +36,38 @@ struct FleetEntry {
     std::size_t row = 0;  // 1-based row of the file
 };
 
-// The rows of a list file, as cells: radio, radio ID, alias (optional). A
-// first row whose ID cell is not a number is taken as a heading; empty rows
-// are passed over. Nothing, with every fault (row by row) in `error`, when a
-// row has no radio, an ID that is not a radio ID, an alias too long for the
-// radio, or names a radio or an ID another row already named.
+// What is wrong with a row of a list.
+struct FleetListFault {
+    enum class Kind {
+        NoRadio,       // the radio cell is empty
+        BadId,         // the ID cell holds no radio ID (`text`)
+        RadioTwice,    // the radio (`text`) was named in `earlierRow`
+        IdTwice,       // the ID (`text`) was given in `earlierRow`
+        AliasTooLong,  // the alias (`text`) does not fit its field
+        Empty,         // the list names no radio at all (row 0)
+    };
+    Kind kind = Kind::Empty;
+    std::size_t row = 0;
+    std::size_t earlierRow = 0;
+    std::string text;
+};
+// The fault in plain English, with its row.
+std::string describeFault(const FleetListFault& fault);
+
+// The rows of a list file, as cells: radio, radio ID, alias (optional). When
+// `mayHaveHeading`, a first row whose ID cell holds no digit is a heading;
+// empty rows are passed over. Nothing when a row has no radio, an ID that is
+// not a radio ID, an alias too long for the radio, or names a radio or an ID
+// another row already named: every fault, row by row, goes to `faults` and,
+// described, to `error` (either may be null).
 std::optional<std::vector<FleetEntry>> parseFleetList(
-    const std::vector<std::vector<std::string>>& rows, std::string* error);
-// The same, from a .csv file (UTF-8, UTF-16 or GB18030 text).
+    const std::vector<std::vector<std::string>>& rows, std::string* error,
+    std::vector<FleetListFault>* faults = nullptr, bool mayHaveHeading = true);
+// The same, from a .csv file (UTF-8, UTF-16 or GB18030 text). A file that
+// cannot be read leaves `faults` empty.
 std::optional<std::vector<FleetEntry>> readFleetList(const std::filesystem::path& path,
-                                                     std::string* error);
+                                                     std::string* error,
+                                                     std::vector<FleetListFault>* faults = nullptr);
 
 // A radio ID as typed: decimal digits only, 1..kMaxRadioId; 0 otherwise.
 std::uint32_t parseFleetRadioId(std::string_view text);

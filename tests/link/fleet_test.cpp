@@ -165,6 +165,17 @@ TEST(FleetList, RefusesEveryFaultyRowByNumber) {
     // Eight Chinese characters fit.
     std::string error;
     EXPECT_TRUE(parseFleetList({{"a", "1", "一二三四五六七八"}}, &error)) << error;
+    // Each fault comes with its kind and rows; a table has no heading.
+    std::vector<FleetListFault> faults;
+    using Kind = FleetListFault::Kind;
+    EXPECT_FALSE(parseFleetList({{"a", "x"}, {"b", "4"}, {"a", "4"}}, &error, &faults, false));
+    ASSERT_EQ(faults.size(), 3u);
+    EXPECT_EQ(faults[0].kind, Kind::BadId);
+    EXPECT_EQ(faults[0].row, 1u);
+    EXPECT_EQ(faults[1].kind, Kind::RadioTwice);
+    EXPECT_EQ(faults[1].earlierRow, 1u);
+    EXPECT_EQ(faults[2].kind, Kind::IdTwice);
+    EXPECT_EQ(faults[2].earlierRow, 2u);
 }
 
 TEST(FleetList, ReadsACsvFile) {
