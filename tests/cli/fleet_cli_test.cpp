@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/fleet_commands.h"
+#include "cli/link_commands.h"
 #include "codeplug/general_settings.h"
 #include "document/data_file.h"
 #include "exchange/sheet_io.h"
@@ -30,15 +31,17 @@ struct Result {
     std::string err;
 };
 
-Result runFleet(std::vector<std::string> args) {
+// The commands in process, parsed as the program parses them.
+Result runCommand(std::vector<std::string> args) {
     std::ostringstream out;
     std::ostringstream err;
     CliRun run(out, err);
     run.dataDir = test::sourceDataDir();
     CLI::App app{"fleet commands", "dmrcps-cli"};
     app.require_subcommand(1);
+    addLinkCommands(app, run);
     addFleetCommands(app, run);
-    args.insert(args.begin(), {"dmrcps-cli", "fleet"});
+    args.insert(args.begin(), "dmrcps-cli");
     std::vector<const char*> argv;
     for (const auto& a : args) {
         argv.push_back(a.c_str());
@@ -50,6 +53,11 @@ Result runFleet(std::vector<std::string> args) {
     }
     run.runActions();
     return {run.exitCode, out.str(), err.str()};
+}
+
+Result runFleet(std::vector<std::string> args) {
+    args.insert(args.begin(), "fleet");
+    return runCommand(args);
 }
 
 class FleetCliTest : public ::testing::Test {
@@ -174,6 +182,18 @@ TEST_F(FleetCliTest, AFaultyListWritesNothing) {
     // Only the last case reached the radios (its log could not be written).
     EXPECT_TRUE(radios[1]->radio.writtenAddresses().empty());
     EXPECT_TRUE(radios[2]->radio.writtenAddresses().empty());
+}
+
+TEST_F(FleetCliTest, ALinkNamesAPlaceOnUsbAndListingAllTakesNoLink) {
+    // Parsing only: without radios on USB nothing beyond it can be run here.
+    EXPECT_EQ(runCommand({"detect", "--all", "--link", "sim"}).code, kExitUsage);
+    const Result r = runCommand({"detect", "--link", "usb:3"});
+    EXPECT_EQ(r.code, kExitFailure);
+    EXPECT_NE(r.err.find("expected usb:BUS-PORT"), std::string::npos) << r.err;
+    writeList("1,5\n");
+    const Result bad = write({"--links", "usb:1-2,usb:x"});
+    EXPECT_EQ(bad.code, kExitFailure);
+    EXPECT_NE(bad.err.find("--links: expected usb:BUS-PORT"), std::string::npos) << bad.err;
 }
 
 TEST_F(FleetCliTest, ReadsEveryRadioIntoAFileNamedBySerial) {
