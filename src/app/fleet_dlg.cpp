@@ -38,9 +38,19 @@ QString blockList(const std::vector<int>& blocks) {
     return parts.join(QStringLiteral(", "));
 }
 
-std::vector<ProbedRadio> usbRadios(const std::function<bool()>& stop) {
-    std::string error;
-    return probeLinks(usbRadioLinks(&error), stop);
+// Every radio on USB, and the radio of the connection setting when that is
+// a TCP link.
+CFleetDlg::RadioSource connectedRadios(const QString& connection) {
+    return [tcp = connection.startsWith(QStringLiteral("tcp:"))
+                      ? connection.toStdString()
+                      : std::string()](const std::function<bool()>& stop) {
+        std::string error;
+        std::vector<std::string> links = usbRadioLinks(&error);
+        if (!tcp.empty()) {
+            links.push_back(tcp);
+        }
+        return probeLinks(links, stop);
+    };
 }
 
 }  // namespace
@@ -48,7 +58,7 @@ std::vector<ProbedRadio> usbRadios(const std::function<bool()>& stop) {
 CFleetDlg::CFleetDlg(CDocHub& hub, QWidget* parent)
     : QDialog(parent),
       hub_(hub),
-      source_(usbRadios),
+      source_(connectedRadios(hub.link())),
       today_(localToday),
       stopDetection_(std::make_shared<std::atomic<bool>>(false)) {
     setObjectName(QStringLiteral("CFleetDlg"));

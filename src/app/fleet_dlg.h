@@ -45,7 +45,8 @@ public:
     explicit CFleetDlg(CDocHub& hub, QWidget* parent = nullptr);
     ~CFleetDlg() override;
 
-    // Where Detect looks; by default every radio on USB.
+    // Where Detect looks; by default every radio on USB and the radio of the
+    // connection setting when that is a TCP link.
     void setRadioSource(RadioSource source) { source_ = std::move(source); }
     // The date the radios' copies are stamped with; tests fix it.
     void setToday(std::function<std::chrono::year_month_day()> today) { today_ = std::move(today); }

@@ -33,8 +33,8 @@
 #include "app/connection_dlg.h"
 #include "app/embedded_dlg.h"
 #include "app/factory_dlg.h"
-#include "app/password_dlg.h"
 #include "app/fleet_dlg.h"
+#include "app/password_dlg.h"
 #include "app/rw_dlg.h"
 #include "app/test2_dlg.h"
 #include "app/test_dlg.h"
@@ -404,8 +404,8 @@ QAction* CMainFrame::action(int command) const {
 void CMainFrame::updateActions() {
     using namespace command;
     const bool present = hub_.doc().imagePresent();
-    for (int command :
-         {kFileSave, kFileSaveAs, kProgramWrite, kProgramFleet, kEmbedded, kTest, kOnlineTest, kViewTreeBar}) {
+    for (int command : {kFileSave, kFileSaveAs, kProgramWrite, kProgramFleet, kEmbedded, kTest,
+                        kOnlineTest, kViewTreeBar}) {
         action(command)->setEnabled(present);
     }
     action(kFilePrint)->setEnabled(activePrintable() != nullptr);

@@ -242,6 +242,20 @@ private slots:
         QCOMPARE(dialog.table()->rowCount(), 3);
     }
 
+    void detectFindsTheRadioOfTheConnectionSetting() {
+        serve();
+        hub_->setLink(QString::fromStdString(radios_[1]->link()));
+        CFleetDlg dialog(*hub_);
+        dialog.show();
+        dialog.detect();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.detecting(), 10000);
+        // No radio is on USB here: the one found is the configured one.
+        QCOMPARE(dialog.table()->rowCount(), 1);
+        QCOMPARE(dialog.table()->item(0, CFleetDlg::kColRadio)->text(), hub_->link());
+        QCOMPARE(dialog.table()->item(0, CFleetDlg::kColSerial)->text(), QStringLiteral("SN2"));
+        QCOMPARE(dialog.summary()->text(), hub_->text("FLEET_FOUND").arg(1));
+    }
+
     void theProgramMenuOpensIt() {
         CMainFrame frame(*hub_);
         QAction* action = frame.action(command::kProgramFleet);
