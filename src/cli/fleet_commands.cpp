@@ -269,7 +269,7 @@ void addFleetWrite(CLI::App& fleet, CliRun& run) {
             return;
         }
         const bool numbered = !args->links.empty();
-        if (fleetNeedsSerials(*entries, numbered)) {
+        if (fleetNeedsSerials(*entries, numbered ? radios->size() : 0)) {
             learnSerials(run, *radios);
         }
         const auto assigned = assignFleet(*entries, *radios, numbered, &error);

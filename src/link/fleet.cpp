@@ -232,18 +232,24 @@ namespace {
 
 enum class RadioKey { Link, Number, Serial };
 
-RadioKey keyOf(const FleetEntry& entry, bool numbered) {
+// `links`: how many links a number may name (0: none).
+RadioKey keyOf(const FleetEntry& entry, std::size_t links) {
     if (entry.radio.starts_with("usb:")) {
         return RadioKey::Link;
     }
-    return numbered && allDigits(entry.radio) ? RadioKey::Number : RadioKey::Serial;
+    std::size_t n = 0;
+    const auto [end, ec] =
+        std::from_chars(entry.radio.data(), entry.radio.data() + entry.radio.size(), n);
+    const bool number = ec == std::errc() && end == entry.radio.data() + entry.radio.size() &&
+                        allDigits(entry.radio);
+    return number && n >= 1 && n <= links ? RadioKey::Number : RadioKey::Serial;
 }
 
 }  // namespace
 
-bool fleetNeedsSerials(const std::vector<FleetEntry>& entries, bool numbered) {
-    return std::any_of(entries.begin(), entries.end(), [numbered](const FleetEntry& e) {
-        return keyOf(e, numbered) == RadioKey::Serial;
+bool fleetNeedsSerials(const std::vector<FleetEntry>& entries, std::size_t numberedLinks) {
+    return std::any_of(entries.begin(), entries.end(), [numberedLinks](const FleetEntry& e) {
+        return keyOf(e, numberedLinks) == RadioKey::Serial;
     });
 }
 
@@ -254,7 +260,7 @@ std::optional<std::vector<FleetAssignment>> assignFleet(const std::vector<FleetE
     std::map<std::size_t, std::size_t> rowOf;  // radio index -> row
     for (const FleetEntry& entry : entries) {
         FleetAssignment a;
-        switch (keyOf(entry, numbered)) {
+        switch (keyOf(entry, numbered ? radios.size() : 0)) {
             case RadioKey::Link: {
                 const auto it =
                     std::find_if(radios.begin(), radios.end(),
@@ -267,14 +273,9 @@ std::optional<std::vector<FleetAssignment>> assignFleet(const std::vector<FleetE
                 break;
             }
             case RadioKey::Number: {
-                unsigned n = 0;
+                std::size_t n = 0;
                 std::from_chars(entry.radio.data(), entry.radio.data() + entry.radio.size(), n);
-                if (n >= 1 && n <= radios.size()) {
-                    a.radio = n - 1;
-                } else {
-                    a.reason = "there is no link " + entry.radio + " (" +
-                               std::to_string(radios.size()) + " links given)";
-                }
+                a.radio = n - 1;
                 break;
             }
             case RadioKey::Serial: {
@@ -286,6 +287,10 @@ std::optional<std::vector<FleetAssignment>> assignFleet(const std::vector<FleetE
                 }
                 if (found.size() == 1) {
                     a.radio = found.front();
+                } else if (found.empty() && numbered && allDigits(entry.radio)) {
+                    a.reason = "there is no link " + entry.radio + " (" +
+                               std::to_string(radios.size()) +
+                               " links given) and no radio has serial number " + entry.radio;
                 } else if (found.empty()) {
                     a.reason = "no connected radio has serial number " + entry.radio;
                 } else {

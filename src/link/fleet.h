@@ -111,15 +111,17 @@ struct FleetAssignment {
 };
 
 // Matches each entry to a radio: "usb:BUS-PORT" to the radio of that link;
-// a number to the radio of that position when `numbered` (the links were
-// listed by the user); anything else to the one radio with that serial.
-// Nothing, with the reason in `error`, when two rows come to the same radio.
+// when `numbered` (the links were listed by the user) a number from 1 to
+// the count of radios to the radio of that position; anything else to the
+// one radio with that serial. Nothing, with the reason in `error`, when two
+// rows come to the same radio.
 std::optional<std::vector<FleetAssignment>> assignFleet(const std::vector<FleetEntry>& entries,
                                                         const std::vector<FleetRadio>& radios,
                                                         bool numbered, std::string* error);
 // Whether some entry can only be matched by serial (the radios' serials
-// must then be known).
-bool fleetNeedsSerials(const std::vector<FleetEntry>& entries, bool numbered);
+// must then be known); `numberedLinks`: the count of links the rows may
+// number, 0 when they number none.
+bool fleetNeedsSerials(const std::vector<FleetEntry>& entries, std::size_t numberedLinks);
 
 // --- The run ---
 

@@ -156,7 +156,7 @@ TEST_F(FleetCliTest, ARadioThatFailsDoesNotStopTheOthers) {
     EXPECT_EQ(rows[3][4], "ok");
     EXPECT_EQ(rows[4][1], "4");
     EXPECT_EQ(rows[4][4], "failed");
-    EXPECT_EQ(rows[4][5], "there is no link 4 (3 links given)");
+    EXPECT_EQ(rows[4][5], "there is no link 4 (3 links given) and no radio has serial number 4");
 }
 
 TEST_F(FleetCliTest, AFaultyListWritesNothing) {

@@ -240,14 +240,17 @@ TEST(FleetAssign, MatchesLinksNumbersAndSerials) {
     EXPECT_EQ((*bySerial)[4].reason, "no radio at usb:2-1");
     // Without a list of links a number is a serial number.
     EXPECT_EQ((*bySerial)[5].reason, "no connected radio has serial number 4");
-    EXPECT_TRUE(fleetNeedsSerials(entries, true));
+    EXPECT_TRUE(fleetNeedsSerials(entries, radios.size()));
 
     const std::vector<FleetEntry> numbered{{"4", 1, {}, 1}, {"5", 2, {}, 2}};
     const auto byNumber = assignFleet(numbered, radios, true, &error);
     ASSERT_TRUE(byNumber) << error;
     EXPECT_EQ((*byNumber)[0].radio, 3u);
-    EXPECT_EQ((*byNumber)[1].reason, "there is no link 5 (4 links given)");
-    EXPECT_FALSE(fleetNeedsSerials(numbered, true));
+    EXPECT_EQ((*byNumber)[1].reason,
+              "there is no link 5 (4 links given) and no radio has serial number 5");
+    // A number beyond the links may still be a serial number.
+    EXPECT_TRUE(fleetNeedsSerials(numbered, radios.size()));
+    EXPECT_FALSE(fleetNeedsSerials({numbered.front()}, radios.size()));
 
     EXPECT_FALSE(assignFleet({{"1", 1, {}, 1}, {"usb:1-1", 2, {}, 2}}, radios, true, &error));
     EXPECT_EQ(error, "rows 1 and 2 both name the radio at usb:1-1");
