@@ -464,6 +464,11 @@ QString CFleetDlg::statusText(int code) const {
 }
 
 QString CFleetDlg::reasonText(const FleetOutcome& out) const {
+    const QString why = failureText(out);
+    return out.partialWrite ? why + QLatin1Char(' ') + hub_.text("IDS_WRITE_PARTIAL") : why;
+}
+
+QString CFleetDlg::failureText(const FleetOutcome& out) const {
     switch (out.failure) {
         case FleetFailure::None:
             return hub_.text(out.verify.matches() ? "FLEET_VERIFIED" : "FLEET_WRITTEN");

@@ -100,6 +100,7 @@ private:
     QString cellText(int row, int column) const;
     QString phaseText(link::FleetPhase phase) const;
     QString reasonText(const link::FleetOutcome& outcome) const;
+    QString failureText(const link::FleetOutcome& outcome) const;
     QString faultText(const link::FleetListFault& fault) const;
     QString statusText(int code) const;
 

@@ -357,6 +357,13 @@ std::optional<FleetJob> makeFleetReadJob(const FleetRadio& radio, const Codeplug
 }
 
 std::string FleetOutcome::reason() const {
+    const std::string why = failureReason();
+    return partialWrite && !why.empty()
+               ? why + "; the radio now holds an incomplete codeplug: write it again"
+               : why;
+}
+
+std::string FleetOutcome::failureReason() const {
     switch (failure) {
         case FleetFailure::None:
             return {};
@@ -487,6 +494,7 @@ void FleetRun::runUnit(Unit& unit) {
     auto stopped = [&](const TransferBlock& block, int code) {
         out.status = code;
         out.linkError = unit.job.transport->lastError();
+        out.partialWrite = writing && !unit.verifying.load() && block.progressPercent() > 0;
         if (unit.declined.load()) {
             finish(FleetPhase::Failed, block.passwordAttempts() > 0 ? FleetFailure::PasswordRefused
                                                                     : FleetFailure::PasswordNeeded);

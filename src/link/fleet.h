@@ -170,10 +170,13 @@ enum class FleetFailure {
 struct FleetOutcome {
     FleetPhase phase = FleetPhase::Waiting;  // Succeeded, Failed or Cancelled
     FleetFailure failure = FleetFailure::None;
-    int status = status::kIdle;                  // the last transfer's status
-    std::string linkError;                       // what the link said last, when it failed
-    std::vector<int> blocks;                     // the blocks a MissingBlocks or Mismatch concerns
-    VerifyResult verify;                         // filled when the write was read back
+    int status = status::kIdle;  // the last transfer's status
+    std::string linkError;       // what the link said last, when it failed
+    std::vector<int> blocks;     // the blocks a MissingBlocks or Mismatch concerns
+    VerifyResult verify;         // filled when the write was read back
+    // A write stopped after data had been sent: the radio holds part of
+    // the new codeplug and must be written again before it is used.
+    bool partialWrite = false;
     std::string serial;                          // as the radio told it, else as known beforehand
     std::chrono::system_clock::time_point time;  // when the radio's run ended
     CodeplugImage image;                         // a read: what was read
@@ -181,6 +184,9 @@ struct FleetOutcome {
     bool ok() const { return phase == FleetPhase::Succeeded; }
     // The reason of a failure in plain English; empty on success.
     std::string reason() const;
+
+private:
+    std::string failureReason() const;
 };
 
 // Runs every job at once, each on a worker of its own with its own link.

@@ -186,6 +186,10 @@ private slots:
                     ->text()
                     .startsWith(hub_->text("FLEET_RESULT")
                                     .arg(hub_->text("FLEET_FAILED"), hub_->text("IDS_ERR_WRITE"))));
+        QVERIFY(dialog.table()
+                    ->item(1, CFleetDlg::kColResult)
+                    ->text()
+                    .endsWith(hub_->text("IDS_WRITE_PARTIAL")));
         QCOMPARE(dialog.summary()->text(), hub_->text("FLEET_SUMMARY").arg(2).arg(3));
     }
 

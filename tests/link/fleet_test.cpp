@@ -374,8 +374,10 @@ TEST(FleetRun, ARadioThatDropsHalfWayFailsAloneAndTheLogSaysSo) {
         EXPECT_EQ(row[3], std::to_string(100 + i));
         EXPECT_EQ(row[4], results[i]);
     }
+    EXPECT_TRUE(failed.partialWrite);
     EXPECT_EQ(cells.rows[2][5],
-              "Writing to the radio failed. (the virtual radio dropped the link)");
+              "Writing to the radio failed. (the virtual radio dropped the link); the radio now "
+              "holds an incomplete codeplug: write it again");
     EXPECT_EQ(cells.rows[1][5], "written");
 }
 
@@ -473,6 +475,7 @@ TEST(FleetRun, CancelStopsEveryRadio) {
     run.join();
     for (std::size_t i = 0; i < run.size(); ++i) {
         EXPECT_EQ(run.outcome(i).phase, FleetPhase::Cancelled);
+        EXPECT_TRUE(run.outcome(i).partialWrite);
         EXPECT_EQ(fleetLogRow(run, i).result, "cancelled");
     }
 }
