@@ -55,6 +55,7 @@ void TcpTransport::fail(std::string what) {
 
 bool TcpTransport::open() {
     close();
+    calls_ = 0;
     error_.clear();
     ended_ = false;
     addrinfo hints{};
@@ -128,6 +129,7 @@ std::size_t TcpTransport::write(std::span<const std::uint8_t> bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        ++calls_;
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
@@ -152,6 +154,7 @@ bool TcpTransport::setReceiveLimit(Millis wait) {
     const auto us = std::chrono::duration_cast<std::chrono::microseconds>(wait).count();
     const timeval limit{static_cast<time_t>(us / 1'000'000),
                         static_cast<suseconds_t>(us % 1'000'000)};
+    ++calls_;
     if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
         return false;
     }
@@ -190,6 +193,7 @@ std::size_t TcpTransport::read(std::span<std::uint8_t> buffer, Millis wait) {
             return 0;
         }
         const ssize_t n = ::recv(fd_, into, room, block ? 0 : MSG_DONTWAIT);
+        ++calls_;
         if (n > 0) {
             if (direct) {
                 return static_cast<std::size_t>(n);

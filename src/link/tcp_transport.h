@@ -28,6 +28,10 @@ public:
     bool exhausted() const override { return fd_ < 0 || (ended_ && inBegin_ == inEnd_); }
     std::string lastError() const override { return error_; }
 
+    // System calls made by write and read since the link was opened (what
+    // an exchange costs, for measuring).
+    std::uint64_t systemCalls() const { return calls_; }
+
     // Time allowed for the connection to be set up.
     static constexpr Millis kConnectLimit{2000};
 
@@ -41,6 +45,7 @@ private:
     int fd_ = -1;
     bool ended_ = false;  // the peer closed the connection, or it failed
     std::string error_;
+    std::uint64_t calls_ = 0;
     Millis receiveLimit_{0};  // the socket's receive limit; 0: not set
     // Bytes received beyond what a read asked for, delivered first.
     std::array<std::uint8_t, 4096> in_{};
