@@ -3,16 +3,21 @@
 //   (a) no latency: CPU time per exchange (both sides run on the benchmark's
 //       thread, so this is the cost of the procedure, the command set, the
 //       in-process link and the virtual radio together);
+//   (a') no latency over TCP: the program's CPU time and system calls per
+//       exchange;
 //   (b) 1 ms per reply: wall time divided by (replies x 1 ms), which shows
-//       what the program adds to a radio that answers in 1 ms.
+//       what the program adds to a radio that answers in 1 ms;
+//   (c) how late the virtual radio's wait wakes, the floor of (b).
 //
 //   build/<dir>/bin/dmrcps_bench --benchmark_filter=Link
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "image/codeplug_image.h"
 #include "link/sim_server.h"
@@ -73,6 +78,53 @@ BENCHMARK(BM_LinkTransferNoLatency)
     ->Arg(static_cast<int>(Direction::Read))
     ->Arg(static_cast<int>(Direction::Write))
     ->Unit(benchmark::kMillisecond);
+
+// (a') No latency, over TCP to the virtual radio served on loopback by a
+// thread of its own: the CPU time of the program's side alone (the
+// benchmark's thread) per exchange, and the system calls it made per
+// exchange (counted by the transport). Run with --benchmark_repetitions=9
+// and read the median.
+void BM_LinkTcpClientNoLatency(benchmark::State& state) {
+    auto radio = makeRadio(std::chrono::microseconds(0));
+    SimServer server(*radio);
+    std::atomic<std::uint64_t> sessionExchanges{0};
+    std::atomic<bool> sessionEnded{false};
+    server.onConnectionEnd = [&] {
+        sessionExchanges.store(radio->exchanges());
+        sessionEnded.store(true);
+    };
+    if (!server.listen("127.0.0.1", 0, nullptr)) {
+        state.SkipWithError("cannot listen on loopback");
+        return;
+    }
+    std::thread serving([&] { server.serve(); });
+    std::uint64_t exchanges = 0;
+    std::uint64_t calls = 0;
+    for (auto _ : state) {
+        CodeplugImage image = benchImage();
+        TransferBlock block;
+        TcpTransport link("127.0.0.1", server.port());
+        if (runTransfer(link, image, block, optionsFor(Direction::Read)) != status::kReadDone) {
+            state.SkipWithError("transfer failed");
+            break;
+        }
+        calls += link.systemCalls();
+        state.PauseTiming();
+        while (!sessionEnded.exchange(false)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        exchanges += sessionExchanges.load();
+        state.ResumeTiming();
+    }
+    server.stop();
+    serving.join();
+    const double n = static_cast<double>(exchanges);
+    state.counters["exchanges"] = n / static_cast<double>(state.iterations());
+    state.counters["calls_per_exchange"] = n > 0 ? static_cast<double>(calls) / n : 0;
+    state.counters["cpu_per_exchange"] =
+        benchmark::Counter(n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LinkTcpClientNoLatency)->Unit(benchmark::kMillisecond);
 
 // (b) 1 ms per reply, on the transfer worker as the program runs it. Arg 1:
 // over TCP to the virtual radio served on loopback instead of in process.
@@ -146,5 +198,25 @@ BENCHMARK(BM_LinkTransferOneMsPerReply)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The virtual radio's own wait: how late it wakes from a sleep to a point
+// 1 ms ahead. On an idle virtual machine this is the wake-up latency of the
+// platform, and 1 + lateness / 1 ms is the floor of wall_over_latency above.
+void BM_VirtualRadioWaitLateness(benchmark::State& state) {
+    std::vector<double> late;
+    for (auto _ : state) {
+        const auto deadline = SimClock::now() + std::chrono::milliseconds(1);
+        sleepUntilPrecisely(deadline);
+        late.push_back(
+            std::chrono::duration<double, std::micro>(SimClock::now() - deadline).count());
+    }
+    std::sort(late.begin(), late.end());
+    state.counters["median_late_us"] = late.empty() ? 0 : late[late.size() / 2];
+    state.counters["p90_late_us"] = late.empty() ? 0 : late[late.size() * 9 / 10];
+}
+BENCHMARK(BM_VirtualRadioWaitLateness)
+    ->Iterations(2000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

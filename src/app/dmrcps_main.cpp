@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -7,6 +8,12 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+
+#include <time.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "app/connection_dlg.h"
 #include "app/main_frame.h"
@@ -25,9 +32,79 @@ void scheduleScreenshot(dmrcps::CMainFrame& frame, const QString& path) {
     });
 }
 
+// The processor time this thread has used: on a busy machine the wall time of
+// an action includes the time other programs ran.
+double threadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// For measuring: once the main window has been painted for the first time,
+// says how long the start took; with a view kind, then opens that editor
+// window and says how long it took to its first paint; then ends the program.
+// A window counts as painted once the paint events of its first showing have
+// all been handled.
+class QuitAfterPaint : public QObject {
+public:
+    QuitAfterPaint(dmrcps::CMainFrame& frame, const QElapsedTimer& sinceStart,
+                   std::optional<dmrcps::ViewKind> view)
+        : frame_(frame), sinceStart_(sinceStart), view_(view), watched_(&frame) {
+        QApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !pending_ && watched_ != nullptr &&
+            object->isWidgetType() &&
+            (object == watched_ || watched_->isAncestorOf(static_cast<QWidget*>(object)))) {
+            pending_ = true;
+            QTimer::singleShot(0, this, [this] { painted(); });
+        }
+        return false;
+    }
+
+private:
+    void painted() {
+        pending_ = false;
+        const double ms = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+        if (!mainDone_) {
+            mainDone_ = true;
+            std::fprintf(stderr, "first paint: %.2f ms\n",
+                         static_cast<double>(sinceStart_.nsecsElapsed()) / 1e6);
+            if (view_) {
+                clock_.start();
+                cpuAtOpen_ = threadCpuMs();
+                QMdiSubWindow* window = frame_.openView(*view_);
+                if (window != nullptr) {
+                    watched_ = window;
+                    return;
+                }
+                std::fprintf(stderr, "view %d: no window\n", static_cast<int>(*view_));
+            }
+        } else {
+            std::fprintf(stderr, "view %d first paint: %.2f ms (cpu %.2f ms)\n",
+                         static_cast<int>(*view_), ms, threadCpuMs() - cpuAtOpen_);
+        }
+        watched_ = nullptr;
+        QApplication::exit(0);
+    }
+
+    dmrcps::CMainFrame& frame_;
+    const QElapsedTimer& sinceStart_;
+    std::optional<dmrcps::ViewKind> view_;
+    QWidget* watched_;
+    QElapsedTimer clock_;
+    double cpuAtOpen_ = 0;
+    bool pending_ = false;
+    bool mainDone_ = false;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dmrcps"));
     QApplication::setOrganizationName(QStringLiteral("dmrcps"));
@@ -58,6 +135,12 @@ int main(int argc, char** argv) {
     parser.addOption(linkOption);
     parser.addOption(openViewOption);
     parser.addOption(screenshotOption);
+    QCommandLineOption quitAfterPaintOption(
+        QStringLiteral("quit-after-paint"),
+        QStringLiteral("Quit once the window (and the window of --open-view) has been painted, "
+                       "printing how long that took."));
+    quitAfterPaintOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(quitAfterPaintOption);
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A data file to open."),
                                  QStringLiteral("[FILE.data]"));
     parser.process(app);
@@ -99,14 +182,22 @@ int main(int argc, char** argv) {
         // A file named on the command line that cannot be opened ends the
         // program, after its message.
         if (frame.start(files.isEmpty() ? QString() : files.first())) {
+            std::optional<dmrcps::ViewKind> view;
             if (parser.isSet(openViewOption)) {
                 bool ok = false;
                 const int kind = parser.value(openViewOption).toInt(&ok);
                 if (ok && kind >= 0 && kind < dmrcps::kViewKindCount) {
-                    QMdiSubWindow* window = frame.openView(static_cast<dmrcps::ViewKind>(kind));
-                    if (window != nullptr && parser.isSet(maximiseOption)) {
-                        window->showMaximized();
-                    }
+                    view = static_cast<dmrcps::ViewKind>(kind);
+                }
+            }
+            std::unique_ptr<QuitAfterPaint> quitAfterPaint;
+            if (parser.isSet(quitAfterPaintOption)) {
+                // The view opens once the main window has been painted.
+                quitAfterPaint = std::make_unique<QuitAfterPaint>(frame, sinceStart, view);
+            } else if (view) {
+                QMdiSubWindow* window = frame.openView(*view);
+                if (window != nullptr && parser.isSet(maximiseOption)) {
+                    window->showMaximized();
                 }
             }
             if (parser.isSet(screenshotOption)) {

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -79,8 +80,67 @@ QString fromPath(const std::filesystem::path& path) {
     return QFile::decodeName(QByteArray::fromStdString(path.string()));
 }
 
+// An icon that is made when it is first drawn or measured. Reading an icon's
+// images (and, for the style's icons, the icon theme) costs time at start,
+// and most menu icons are not needed until their menu opens.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : make_(std::move(make)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    // Never null: the icons made here always exist, and asking must not
+    // make them.
+    bool isNull() override { return false; }
+    QIconEngine* clone() const override { return new DeferredIconEngine(make_); }
+
+private:
+    const QIcon& icon() {
+        if (!made_) {
+            icon_ = make_();
+            made_ = true;
+        }
+        return icon_;
+    }
+
+    std::function<QIcon()> make_;
+    QIcon icon_;
+    bool made_ = false;
+};
+
+// Writes a value of the user's configuration unless it holds that value
+// already: a write saves the whole file to disk, which the start of the
+// program, showing what is stored, need not do.
+void storeSetting(const QString& key, const QVariant& value) {
+    QSettings settings(kSettingsOwner, kSettingsOwner);
+    if (!settings.contains(key) || settings.value(key) != value) {
+        settings.setValue(key, value);
+    }
+}
+
 QIcon icon(const char* name) {
-    return QIcon(QStringLiteral(":/icons/%1.png").arg(QLatin1String(name)));
+    const QString path = QStringLiteral(":/icons/%1.png").arg(QLatin1String(name));
+    return QIcon(new DeferredIconEngine([path] { return QIcon(path); }));
+}
+
+QIcon standardIcon(QStyle::StandardPixmap pixmap) {
+    return QIcon(
+        new DeferredIconEngine([pixmap] { return QApplication::style()->standardIcon(pixmap); }));
 }
 
 // Icons and file types from the name alone. The file dialog's usual provider
@@ -208,7 +268,6 @@ QAction* CMainFrame::makeAction(int command, const char* text, std::function<voi
 
 void CMainFrame::createActions() {
     using namespace command;
-    const QStyle* s = style();
     makeAction(
         kFileNew, "&New", [this] { onFileNew(); }, QKeySequence(Qt::CTRL | Qt::Key_N))
         ->setIcon(icon("new"));
@@ -224,14 +283,14 @@ void CMainFrame::createActions() {
         ->setIcon(icon("print"));
     makeAction(kAppExit, "E&xit", [this] {
         close();
-    })->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+    })->setIcon(standardIcon(QStyle::SP_DialogCloseButton));
     makeAction(
         kEditUndo, "&Undo", [this] { hub_.undo(); }, QKeySequence(Qt::CTRL | Qt::Key_Z))
-        ->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
+        ->setIcon(standardIcon(QStyle::SP_ArrowBack));
     QAction* redo = makeAction(kEditRedo, "&Redo", [this] { hub_.redo(); });
     redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    redo->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
+    redo->setIcon(standardIcon(QStyle::SP_ArrowForward));
     makeAction(
         kProgramRead, "&Read from radio", [this] { onProgramRead(); },
         QKeySequence(Qt::CTRL | Qt::Key_R))
@@ -574,7 +633,7 @@ void CMainFrame::setTabbedWindows(bool tabbed) {
     mdi_->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
     mdi_->setTabsClosable(true);
     mdi_->setTabsMovable(true);
-    QSettings(kSettingsOwner, kSettingsOwner).setValue(kTabbedKey, tabbed);
+    storeSetting(kTabbedKey, tabbed);
     const QSignalBlocker blocker(action(command::kViewTabbed));
     action(command::kViewTabbed)->setChecked(tabbed);
     action(command::kWindowCascade)->setEnabled(!tabbed);
@@ -755,7 +814,7 @@ QStringList CMainFrame::recentFiles() const {
 }
 
 void CMainFrame::setRecentFiles(const QStringList& files) {
-    QSettings(kSettingsOwner, kSettingsOwner).setValue(kRecentKey, files);
+    storeSetting(kRecentKey, files);
     for (std::size_t i = 0; i < recentActions_.size(); ++i) {
         QAction* entry = recentActions_[i];
         const bool used = static_cast<qsizetype>(i) < files.size();

@@ -7,10 +7,10 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
-#include <thread>
 
 #include "cli/commands.h"
 #include "cli/fleet_commands.h"
@@ -157,9 +157,13 @@ const char* const kAllowPartialHelp =
 
 constexpr int kPasswordPrompts = 3;
 
-// Runs the transfer on its worker and watches it as the desktop dialog does,
-// every 20 ms: a progress line on a terminal, the password when the radio
-// asks for one, and the outcome.
+// How soon a Ctrl-C is seen while the worker reports nothing new.
+constexpr std::chrono::milliseconds kInterruptCheck{20};
+
+// Runs the transfer on its worker and watches it as the desktop dialog does:
+// a progress line on a terminal, the password when the radio asks for one,
+// and the outcome. The watcher wakes when the worker reports a change (or to
+// look for a Ctrl-C), not at fixed intervals.
 TransferResult runTransferJob(CliRun& run, TransferRequest request) {
     TransferResult result;
     auto transport = openableTransport(run, request.link);
@@ -177,6 +181,7 @@ TransferResult runTransferJob(CliRun& run, TransferRequest request) {
     int answered = 0;
     int shownPercent = -1;
     job.start();
+    unsigned seen = job.block().changes();
     while (!job.finished()) {
         TransferBlock& block = job.block();
         if (block.status() == status::kPassword) {
@@ -215,7 +220,7 @@ TransferResult runTransferJob(CliRun& run, TransferRequest request) {
             shownPercent = block.progressPercent();
             run.err << '\r' << prompt << ' ' << shownPercent << '%' << std::flush;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        seen = block.waitForChange(seen, kInterruptCheck);
     }
     job.join();
     if (showProgress && shownPercent >= 0) {
@@ -428,6 +433,24 @@ std::optional<FaultMode> faultMode(const std::string& text) {
     return std::nullopt;
 }
 
+// What the served radio did, over every connection.
+struct SimTotals {
+    std::uint64_t connections = 0;
+    std::uint64_t exchanges = 0;
+    std::uint64_t replies = 0;
+};
+
+void writeSimReport(CliRun& run, const std::string& path, const SimTotals& totals,
+                    std::chrono::microseconds latency) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "{\"connections\": " << totals.connections << ", \"exchanges\": " << totals.exchanges
+        << ", \"replies\": " << totals.replies << ", \"latency_us\": " << latency.count() << "}\n";
+    out.close();
+    if (!out) {
+        run.fail(path + ": the report could not be written");
+    }
+}
+
 void addSim(CLI::App& app, CliRun& run) {
     auto* command = app.add_subcommand(
         "sim", "Serve a virtual radio on a loopback address until stopped (Ctrl-C)");
@@ -443,6 +466,7 @@ void addSim(CLI::App& app, CliRun& run) {
         std::string failMode = "silent";
         std::uint64_t failSeed = 0;
         std::string dump;
+        std::string report;
     };
     auto args = std::make_shared<Args>();
     command->add_option("--listen", args->listen, "HOST:PORT to listen on (port 0: any free port)")
@@ -469,6 +493,9 @@ void addSim(CLI::App& app, CliRun& run) {
         ->capture_default_str();
     command->add_option("--dump", args->dump,
                         "Write the radio's memory as a data file when a connection ends");
+    command->add_option("--report", args->report,
+                        "Write the connections, exchanges and replies served as JSON when the "
+                        "radio stops");
     run.onRun(command, [&run, args, readPassword, writePassword, shuffle] {
         std::string error;
         const auto hostPort = parseHostPort(args->listen, true, &error);
@@ -508,14 +535,19 @@ void addSim(CLI::App& app, CliRun& run) {
             run.fail(error);
             return;
         }
-        if (!args->dump.empty()) {
-            server.onConnectionEnd = [&run, &radio, args] {
-                const FileResult saved = writeDataFile(args->dump, radio.toImage());
-                if (!saved) {
-                    run.err << "dmrcps-cli: " << fileErrorText(saved, run.lang()) << '\n';
-                }
-            };
-        }
+        SimTotals totals;
+        server.onConnectionEnd = [&run, &radio, &totals, args] {
+            ++totals.connections;
+            totals.exchanges += radio.exchanges();
+            totals.replies += radio.replies();
+            if (args->dump.empty()) {
+                return;
+            }
+            const FileResult saved = writeDataFile(args->dump, radio.toImage());
+            if (!saved) {
+                run.err << "dmrcps-cli: " << fileErrorText(saved, run.lang()) << '\n';
+            }
+        };
         const bool v6 = hostPort->first.find(':') != std::string::npos;
         run.out << "listening on " << (v6 ? "[" : "") << hostPort->first << (v6 ? "]" : "") << ':'
                 << server.port() << std::endl;
@@ -525,6 +557,9 @@ void addSim(CLI::App& app, CliRun& run) {
             server.serve();
         }
         gServer.store(nullptr);
+        if (!args->report.empty()) {
+            writeSimReport(run, args->report, totals, radio.latency());
+        }
     });
 }
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
 
 #include "image/naming.h"
 #include "image/regions.h"
@@ -251,6 +254,40 @@ void buildChannelDefaults(CodeplugImage& image, const codec::BandLimits& bands, 
     }
 }
 
+namespace {
+
+// The value of a stored frequency whose eight digits are all decimal, in
+// 10 Hz units; nothing when a digit is not.
+std::optional<std::int32_t> decimalFreq(std::span<const std::uint8_t> bytes) {
+    std::int32_t value = 0;
+    for (std::size_t i = codec::kFreqWidth; i-- > 0;) {
+        const unsigned high = bytes[i] >> 4;
+        const unsigned low = bytes[i] & 0x0F;
+        if (high > 9 || low > 9) {
+            return std::nullopt;
+        }
+        value = value * 100 + static_cast<std::int32_t>(high * 10 + low);
+    }
+    return value;
+}
+
+// codec::freqCompare of the texts of two stored frequencies, without making
+// the texts when their digits are all decimal (as they are in every channel
+// the program writes).
+int compareStoredFreqs(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    if (a[3] > 0x99 || b[3] > 0x99) {
+        return 0;  // an erased field reads as empty text
+    }
+    const auto fa = decimalFreq(a);
+    const auto fb = decimalFreq(b);
+    if (!fa || !fb) {
+        return codec::freqCompare(codec::freqLoadText(a), codec::freqLoadText(b));
+    }
+    return *fb < *fa ? 1 : (*fa < *fb ? -1 : 0);
+}
+
+}  // namespace
+
 void normaliseChannels(CodeplugImage& image, const OptionalDeletion& deletion) {
     const ChannelTable table(image);
     const std::size_t count = table.count();
@@ -264,7 +301,10 @@ void normaliseChannels(CodeplugImage& image, const OptionalDeletion& deletion) {
         }
         ch.setScanList(adjustReference(scanList, List::ScanLists, deletion));
 
-        if (ch.rxOnly() || codec::freqCompare(ch.rxFrequency(), ch.txFrequency()) == 0) {
+        const std::size_t at = regions::channelOffset(i);
+        if (ch.rxOnly() ||
+            compareStoredFreqs(image.bytes(at, codec::kFreqWidth),
+                               image.bytes(at + codec::kFreqWidth, codec::kFreqWidth)) == 0) {
             ch.setTalkAround(false);
         }
 

@@ -88,10 +88,19 @@ QString fromUtf8(const std::string& text) {
 constexpr int kListWidthLimit = 300;
 
 void fitToLongestEntry(QComboBox* box) {
+    // Each entry's width is the sum of its characters' advances, which come
+    // from the font's cache; laying out the text of every entry (800
+    // contacts) would take most of the window's opening. The sum is not
+    // below the laid-out width for the texts a radio holds: kerning only
+    // narrows them.
     int longest = 0;
     const QFontMetrics metrics = box->fontMetrics();
     for (int i = 0; i < box->count(); ++i) {
-        longest = std::max(longest, metrics.horizontalAdvance(box->itemText(i)));
+        int width = 0;
+        for (const QChar c : box->itemText(i)) {
+            width += metrics.horizontalAdvance(c);
+        }
+        longest = std::max(longest, width);
     }
     // Room for the arrow and the frame.
     const int arrow = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -105,10 +114,13 @@ void setOptions(QComboBox* box, const std::vector<std::string>& options, int sel
         same = box->itemText(i) == fromUtf8(options[static_cast<std::size_t>(i)]);
     }
     if (!same) {
-        box->clear();
+        QStringList entries;
+        entries.reserve(static_cast<qsizetype>(options.size()));
         for (const std::string& option : options) {
-            box->addItem(fromUtf8(option));
+            entries.append(fromUtf8(option));
         }
+        box->clear();
+        box->addItems(entries);
         fitToLongestEntry(box);
     }
     box->setCurrentIndex(selected);
@@ -256,6 +268,9 @@ QWidget* CDchEditView::makeControl(ChannelField field, QWidget* parent) {
     }
     auto* box = new QComboBox(parent);
     box->setMaxVisibleItems(20);
+    // The width comes from fitToLongestEntry; the box's usual size hint
+    // would lay out the text of every entry (800 contacts) once more.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(box, &QComboBox::activated, this,
             [this, field](int entry) { apply(model_.choose(field, entry)); });
     return box;

@@ -8,21 +8,9 @@ namespace dmrcps {
 
 CodeplugImage::CodeplugImage() : bytes_(kImageSize, 0) {}
 
-void CodeplugImage::check(std::size_t offset, std::size_t length) const {
-    if (offset > kImageSize || length > kImageSize - offset) {
-        throw std::out_of_range("image access at " + std::to_string(offset) + " length " +
-                                std::to_string(length));
-    }
-}
-
-std::uint8_t CodeplugImage::u8(std::size_t offset) const {
-    check(offset, 1);
-    return bytes_[offset];
-}
-
-void CodeplugImage::setU8(std::size_t offset, std::uint8_t value) {
-    check(offset, 1);
-    bytes_[offset] = value;
+void CodeplugImage::outOfRange(std::size_t offset, std::size_t length) {
+    throw std::out_of_range("image access at " + std::to_string(offset) + " length " +
+                            std::to_string(length));
 }
 
 std::uint16_t CodeplugImage::u16le(std::size_t offset) const {
@@ -73,16 +61,6 @@ void CodeplugImage::setBits(std::size_t offset, unsigned shift, unsigned width, 
     const unsigned mask = ((1U << width) - 1U) << shift;
     const unsigned old = u8(offset);
     setU8(offset, static_cast<std::uint8_t>((old & ~mask) | ((value << shift) & mask)));
-}
-
-std::span<const std::uint8_t> CodeplugImage::bytes(std::size_t offset, std::size_t length) const {
-    check(offset, length);
-    return std::span<const std::uint8_t>(bytes_).subspan(offset, length);
-}
-
-std::span<std::uint8_t> CodeplugImage::bytes(std::size_t offset, std::size_t length) {
-    check(offset, length);
-    return std::span<std::uint8_t>(bytes_).subspan(offset, length);
 }
 
 void CodeplugImage::fill(std::size_t offset, std::size_t length, std::uint8_t value) {

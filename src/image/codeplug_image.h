@@ -18,8 +18,14 @@ class CodeplugImage {
 public:
     CodeplugImage();
 
-    std::uint8_t u8(std::size_t offset) const;
-    void setU8(std::size_t offset, std::uint8_t value);
+    std::uint8_t u8(std::size_t offset) const {
+        check(offset, 1);
+        return bytes_[offset];
+    }
+    void setU8(std::size_t offset, std::uint8_t value) {
+        check(offset, 1);
+        bytes_[offset] = value;
+    }
     std::uint16_t u16le(std::size_t offset) const;
     void setU16le(std::size_t offset, std::uint16_t value);
     std::uint32_t u24le(std::size_t offset) const;
@@ -32,8 +38,14 @@ public:
     unsigned bits(std::size_t offset, unsigned shift, unsigned width) const;
     void setBits(std::size_t offset, unsigned shift, unsigned width, unsigned value);
 
-    std::span<const std::uint8_t> bytes(std::size_t offset, std::size_t length) const;
-    std::span<std::uint8_t> bytes(std::size_t offset, std::size_t length);
+    std::span<const std::uint8_t> bytes(std::size_t offset, std::size_t length) const {
+        check(offset, length);
+        return std::span<const std::uint8_t>(bytes_).subspan(offset, length);
+    }
+    std::span<std::uint8_t> bytes(std::size_t offset, std::size_t length) {
+        check(offset, length);
+        return std::span<std::uint8_t>(bytes_).subspan(offset, length);
+    }
     void fill(std::size_t offset, std::size_t length, std::uint8_t value);
 
     std::span<const std::uint8_t> all() const { return bytes_; }
@@ -42,7 +54,13 @@ public:
     friend bool operator==(const CodeplugImage&, const CodeplugImage&) = default;
 
 private:
-    void check(std::size_t offset, std::size_t length) const;
+    // Inline, as every access passes here; the throw is out of line.
+    void check(std::size_t offset, std::size_t length) const {
+        if (offset > kImageSize || length > kImageSize - offset) {
+            outOfRange(offset, length);
+        }
+    }
+    [[noreturn]] static void outOfRange(std::size_t offset, std::size_t length);
 
     std::vector<std::uint8_t> bytes_;
 };

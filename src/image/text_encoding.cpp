@@ -7,44 +7,77 @@
 namespace dmrcps {
 namespace {
 
-// Converts with iconv; an invalid or incomplete sequence gives `replacement`
-// and conversion goes on one byte later.
-std::string convert(std::string_view in, const char* to, const char* from,
-                    std::string_view replacement) {
-    std::string out;
-    if (in.empty()) {
-        return out;
-    }
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return std::string(in);
-    }
-    char* src = const_cast<char*>(in.data());  // iconv's interface is not const-correct
-    std::size_t srcLeft = in.size();
-    char buffer[256];
-    while (srcLeft > 0) {
-        char* dst = buffer;
-        std::size_t dstLeft = sizeof buffer;
-        const std::size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buffer, static_cast<std::size_t>(dst - buffer));
-        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            out.append(replacement);
-            ++src;
-            --srcLeft;
+// One converter per direction and thread, opened at first use and kept:
+// opening one reads the character set's tables, which costs far more than
+// converting a name.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (valid()) {
+            iconv_close(cd_);
         }
     }
-    iconv_close(cd);
-    return out;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts; an invalid or incomplete sequence gives `replacement` and
+    // conversion goes on one byte later.
+    std::string convert(std::string_view in, std::string_view replacement) {
+        std::string out;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // the initial state
+        char* src = const_cast<char*>(in.data());        // iconv's interface is not const-correct
+        std::size_t srcLeft = in.size();
+        char buffer[256];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            std::size_t dstLeft = sizeof buffer;
+            const std::size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buffer, static_cast<std::size_t>(dst - buffer));
+            if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) {
+                out.append(replacement);
+                ++src;
+                --srcLeft;
+            }
+        }
+        return out;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+bool isAscii(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
 
+// Both character sets are ASCII below 0x80, so such text is the same bytes in
+// either and needs no converter.
+
 std::string radioToUtf8(std::string_view radioText) {
-    return convert(radioText, "UTF-8", "GB18030", "\xEF\xBF\xBD");
+    if (isAscii(radioText)) {
+        return std::string(radioText);
+    }
+    thread_local Converter converter("UTF-8", "GB18030");
+    return converter.valid() ? converter.convert(radioText, "\xEF\xBF\xBD")
+                             : std::string(radioText);
 }
 
 std::string utf8ToRadio(std::string_view utf8Text) {
-    return convert(utf8Text, "GB18030", "UTF-8", "?");
+    if (isAscii(utf8Text)) {
+        return std::string(utf8Text);
+    }
+    thread_local Converter converter("GB18030", "UTF-8");
+    return converter.valid() ? converter.convert(utf8Text, "?") : std::string(utf8Text);
 }
 
 namespace {

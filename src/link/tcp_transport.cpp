@@ -6,8 +6,10 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -53,6 +55,7 @@ void TcpTransport::fail(std::string what) {
 
 bool TcpTransport::open() {
     close();
+    calls_ = 0;
     error_.clear();
     ended_ = false;
     addrinfo hints{};
@@ -92,6 +95,13 @@ bool TcpTransport::open() {
         // Frames are small and each waits for its answer: send at once.
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // From here on the socket blocks, within limits set on the socket,
+        // so that an exchange costs one send and one receive.
+        const timeval sendLimit{static_cast<time_t>(kWriteLimit.count() / 1000),
+                                static_cast<suseconds_t>(kWriteLimit.count() % 1000 * 1000)};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        receiveLimit_ = Millis{0};
         fd_ = fd;
     }
     ::freeaddrinfo(found);
@@ -106,27 +116,28 @@ void TcpTransport::close() {
         ::close(fd_);
         fd_ = -1;
     }
+    inBegin_ = inEnd_ = 0;
 }
 
 std::size_t TcpTransport::write(std::span<const std::uint8_t> bytes) {
     if (fd_ < 0 || ended_) {
         return 0;
     }
+    // The socket blocks with a send limit of kWriteLimit (set at open): a
+    // frame normally goes in one call.
     const auto deadline = Clock::now() + kWriteLimit;
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        ++calls_;
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) {
+        if (n < 0 && errno == EINTR && Clock::now() < deadline) {
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (waitFor(fd_, POLLOUT, deadline)) {
-                continue;
-            }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
             error_ = "write timed out";
             return 0;
         }
@@ -136,30 +147,73 @@ std::size_t TcpTransport::write(std::span<const std::uint8_t> bytes) {
     return sent;
 }
 
+bool TcpTransport::setReceiveLimit(Millis wait) {
+    if (wait == receiveLimit_) {
+        return true;
+    }
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(wait).count();
+    const timeval limit{static_cast<time_t>(us / 1'000'000),
+                        static_cast<suseconds_t>(us % 1'000'000)};
+    ++calls_;
+    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0) {
+        return false;
+    }
+    receiveLimit_ = wait;
+    return true;
+}
+
 std::size_t TcpTransport::read(std::span<std::uint8_t> buffer, Millis wait) {
-    if (fd_ < 0 || ended_ || buffer.empty()) {
+    if (fd_ < 0 || buffer.empty()) {
         return 0;
     }
+    // What an earlier receive brought beyond what was asked for comes first.
+    if (inBegin_ < inEnd_) {
+        const std::size_t n = std::min(buffer.size(), inEnd_ - inBegin_);
+        std::memcpy(buffer.data(), in_.data() + inBegin_, n);
+        inBegin_ += n;
+        return n;
+    }
+    if (ended_) {
+        return 0;
+    }
+    // One receive: at once when nothing may be waited for, otherwise blocking
+    // with the socket's receive limit set to the wait (a system call of its
+    // own only when the wait differs from the last one). Small requests are
+    // read into the transport's buffer, so the rest of a reply that is asked
+    // for piece by piece is already here.
+    const bool direct = buffer.size() >= in_.size();
+    std::uint8_t* into = direct ? buffer.data() : in_.data();
+    const std::size_t room = direct ? buffer.size() : in_.size();
     const auto deadline = Clock::now() + wait;
     for (;;) {
-        const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
+        const Millis left = std::chrono::ceil<Millis>(deadline - Clock::now());
+        const bool block = left > Millis{0};
+        if (block && !setReceiveLimit(left)) {
+            fail(std::strerror(errno));
+            return 0;
+        }
+        const ssize_t n = ::recv(fd_, into, room, block ? 0 : MSG_DONTWAIT);
+        ++calls_;
         if (n > 0) {
-            return static_cast<std::size_t>(n);
+            if (direct) {
+                return static_cast<std::size_t>(n);
+            }
+            inBegin_ = 0;
+            inEnd_ = static_cast<std::size_t>(n);
+            return read(buffer, Millis{0});
         }
         if (n == 0) {
             fail("the connection was closed by the other side");
             return 0;
         }
-        if (errno == EINTR) {
+        if (errno == EINTR && block) {
             continue;
         }
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            fail(std::strerror(errno));
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
             return 0;
         }
-        if (!waitFor(fd_, POLLIN, deadline)) {
-            return 0;
-        }
+        fail(std::strerror(errno));
+        return 0;
     }
 }
 

@@ -79,16 +79,38 @@ void TransferBlock::declinePassword() {
     answered_.notify_all();
 }
 
+void TransferBlock::changed() {
+    {
+        std::lock_guard lock(mutex_);
+        changes_.fetch_add(1);
+    }
+    changed_.notify_all();
+}
+
+unsigned TransferBlock::waitForChange(unsigned seen, std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, limit, [&] { return changes_.load() != seen; });
+    return changes_.load();
+}
+
 void TransferBlock::setStatus(int code) {
     status_.store(code);
     if (onStatus) {
         onStatus(code);
     }
+    changed();
 }
 
 void TransferBlock::setProgress(int percent, int bar) {
-    percent_.store(percent);
     bar_.store(bar);
+    if (percent_.exchange(percent) != percent) {
+        changed();
+    }
+}
+
+void TransferBlock::setFinished() {
+    finished_.store(true);
+    changed();
 }
 
 std::vector<int> TransferBlock::skippedBlockList() const {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -72,6 +73,14 @@ public:
     // The blocks counted by skippedBlocks(), in ascending order.
     std::vector<int> skippedBlockList() const;
 
+    // A count that goes up at every status change, every change of the
+    // progress percentage and when the worker ends.
+    unsigned changes() const { return changes_.load(); }
+    // Waits until changes() is no longer `seen` or `limit` has passed, and
+    // returns changes(): a watcher wakes for what it shows instead of
+    // looking at fixed intervals.
+    unsigned waitForChange(unsigned seen, std::chrono::milliseconds limit);
+
     // --- The window's side ---
 
     // Asks the worker to stop at its next check; wakes it when it waits for
@@ -91,13 +100,16 @@ public:
     void setStatus(int code);
     void setProgress(int percent, int bar);
     void setBusy(bool on) { busy_.store(on); }
-    void setFinished() { finished_.store(true); }
+    void setFinished();
     void setMapped(int mapped, std::uint64_t skippedMask);
     // Sets status 7 and waits for the answer. The password, or nothing when
     // the demand was declined or the transfer cancelled.
     std::optional<std::string> waitForPassword();
 
 private:
+    // Counts a change and wakes waitForChange.
+    void changed();
+
     std::atomic<int> status_{status::kIdle};
     std::atomic<int> percent_{0};
     std::atomic<int> bar_{0};
@@ -107,8 +119,10 @@ private:
     std::atomic<int> attempts_{0};
     std::atomic<int> mapped_{0};
     std::atomic<std::uint64_t> skippedMask_{0};  // bit b: block b
+    std::atomic<unsigned> changes_{0};
     std::mutex mutex_;
     std::condition_variable answered_;
+    std::condition_variable changed_;
     std::string password_;
 };
 

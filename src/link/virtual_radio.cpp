@@ -1,10 +1,13 @@
 #include "link/virtual_radio.h"
 
+#include <sys/prctl.h>
+#include <time.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
-#include <thread>
 
 #include "link/crc16.h"
 
@@ -772,12 +775,18 @@ void VirtualRadio::finishUpgrade() {
 }
 
 void sleepUntilPrecisely(SimClock::time_point deadline) {
-    constexpr auto kSpin = std::chrono::microseconds(500);
-    if (deadline - SimClock::now() > kSpin) {
-        std::this_thread::sleep_until(deadline - kSpin);
+    // steady_clock reads CLOCK_MONOTONIC, so its time points are that clock's.
+    static_assert(SimClock::is_steady);
+    [[maybe_unused]] thread_local const bool tightSlack =
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
+    if (ns <= 0) {
+        return;
     }
-    while (SimClock::now() < deadline) {
-        std::this_thread::yield();
+    const timespec at{static_cast<time_t>(ns / 1'000'000'000),
+                      static_cast<long>(ns % 1'000'000'000)};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
 

@@ -258,9 +258,10 @@ private:
 };
 
 // Sleeps until `deadline` and not much beyond: the virtual radio's latency
-// stands for a device that answers on time, and a plain sleep on a busy
-// machine overshoots by a tenth of a millisecond or more. The last stretch is
-// spent yielding instead of sleeping.
+// stands for a device that answers on time. The wait is one sleep to an
+// absolute point of the monotonic clock (a relative sleep would add the time
+// spent computing it), and the calling thread's timer slack is made as small
+// as it goes, so the kernel does not round the wake-up 50 us later.
 void sleepUntilPrecisely(SimClock::time_point deadline);
 
 }  // namespace dmrcps::link

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,18 +14,29 @@
 namespace dmrcps {
 
 CCodeBox::CCodeBox(const QString& noneText, QWidget* parent) : QComboBox(parent) {
+    setMaxVisibleItems(20);
+    // The list goes in at once, before the box becomes editable: an editable
+    // box would update its completer for every entry added.
+    QStringList entries;
+    qsizetype longest = 0;
+    for (const std::string& entry : toneList(noneText.toStdString())) {
+        entries.append(QString::fromStdString(entry));
+        longest = std::max(longest, entries.back().size());
+    }
+    // As wide as the longest entry, counted in characters: the box's usual
+    // size hint lays out the text of every entry to measure it.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(static_cast<int>(longest));
+    addItems(entries);
     setEditable(true);
     // A typed code is stored through the tone codec, not added to the list.
     setInsertPolicy(QComboBox::NoInsert);
-    setMaxVisibleItems(20);
-    for (const std::string& entry : toneList(noneText.toStdString())) {
-        addItem(QString::fromStdString(entry));
-    }
 }
 
 void CCodeBox::setNoneText(const QString& noneText) {
     const bool showsNone = currentIndex() == 0 && currentText() == itemText(0);
     setItemText(0, noneText);
+    setMinimumContentsLength(std::max(minimumContentsLength(), static_cast<int>(noneText.size())));
     if (showsNone) {
         showText(noneText);
     }

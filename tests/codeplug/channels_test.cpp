@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -558,6 +560,44 @@ TEST_F(ChannelsTest, RulesLeaveChannelsBeyondTheCountAlone) {
     const CodeplugImage before = image_;
     normaliseChannels(image_, Deletion{List::Personalities, 1});
     EXPECT_EQ(image_, before);
+}
+
+// The talk-around rule compares the stored frequencies as their texts
+// compare, whatever the bytes: decimal digits, hexadecimal nibbles, erased.
+TEST_F(ChannelsTest, TalkAroundRuleComparesFrequenciesAsTheirTextsDo) {
+    std::vector<std::array<std::uint8_t, 4>> fields{
+        {0x00, 0x50, 0x38, 0x43}, {0x25, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x35, 0x00},
+        {0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00, 0x9A}, {0x0A, 0x50, 0x38, 0x43},
+        {0x00, 0x5F, 0x38, 0x43}, {0x00, 0x00, 0x00, 0x00}, {0x99, 0x99, 0x99, 0x99},
+    };
+    std::uint32_t seed = 12345;
+    for (int n = 0; n < 60; ++n) {
+        std::array<std::uint8_t, 4> f{};
+        for (auto& b : f) {
+            seed = seed * 1103515245U + 12345U;
+            // Mostly decimal digits, now and then a nibble above 9.
+            const unsigned v = (seed >> 16) % 130;
+            b = static_cast<std::uint8_t>(v < 100 ? (v / 10) << 4 | v % 10 : v + 126);
+        }
+        fields.push_back(f);
+    }
+    fields.push_back(fields.back());  // one equal pair of random digits
+    ChannelTable(image_).setCount(1);
+    const ChannelRecord ch(image_, 0);
+    const std::size_t at = regions::channelOffset(0);
+    for (const auto& rx : fields) {
+        for (const auto& tx : fields) {
+            std::copy(rx.begin(), rx.end(), image_.bytes(at, 4).begin());
+            std::copy(tx.begin(), tx.end(), image_.bytes(at + 4, 4).begin());
+            ch.setRxOnly(false);
+            ch.setTalkAround(true);
+            normaliseChannels(image_, std::nullopt);
+            const std::string rxText = ch.rxFrequency();
+            const std::string txText = ch.txFrequency();
+            EXPECT_EQ(ch.talkAround(), codec::freqCompare(rxText, txText) != 0)
+                << rxText << " / " << txText;
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <regex>
 #include <sstream>
 
 #include "cli/commands.h"
@@ -295,7 +296,7 @@ TEST_F(LinkCliTest, WriteThenReadRoundTripsAgainstTheSimOverTcp) {
     save(dir / "in.data", image);
     const std::string inBefore = test::readFile(dir / "in.data");
     SimProcess sim({"--image", (dir / "radio.data").string(), "--shuffle", "11", "--dump",
-                    (dir / "dump.data").string()},
+                    (dir / "dump.data").string(), "--report", (dir / "report.json").string()},
                    dir);
     ASSERT_FALSE(sim.link().empty());
 
@@ -316,6 +317,15 @@ TEST_F(LinkCliTest, WriteThenReadRoundTripsAgainstTheSimOverTcp) {
 
     EXPECT_EQ(sim.stop(), kExitOk);
     expectSameBlocks(load(dir / "dump.data"), image);
+    // The report counts both connections and what was exchanged over them.
+    const std::string report = test::readFile(dir / "report.json");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(report, m,
+                                 std::regex(R"(\{"connections": 2, "exchanges": (\d+), )"
+                                            R"("replies": (\d+), "latency_us": 0\}\n)")))
+        << report;
+    EXPECT_GT(std::stoull(m[1]), 1000u);
+    EXPECT_GT(std::stoull(m[2]), 1000u);
 }
 
 TEST_F(LinkCliTest, ASimThatForgetsAWriteAcknowledgesItAndLosesOnePiece) {

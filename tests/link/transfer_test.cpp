@@ -523,6 +523,35 @@ TEST(TransferFaults, ALinkThatCannotOpenOrIsSilent) {
     EXPECT_FALSE(silent.isOpen());
 }
 
+// A watcher wakes for a status change, a new percentage and the end; a
+// progress step inside the same percentage, or nothing at all, lets its
+// wait run out.
+TEST(TransferBlock, WaitForChangeWakesOnlyForWhatAWatcherShows) {
+    using std::chrono::milliseconds;
+    const struct {
+        const char* what;
+        std::function<void(TransferBlock&)> act;
+        bool wakes;
+    } cases[] = {
+        {"status", [](TransferBlock& b) { b.setStatus(status::kReading); }, true},
+        {"new percentage", [](TransferBlock& b) { b.setProgress(1, 10); }, true},
+        {"same percentage", [](TransferBlock& b) { b.setProgress(0, 5); }, false},
+        {"end", [](TransferBlock& b) { b.setFinished(); }, true},
+        {"nothing", [](TransferBlock&) {}, false},
+    };
+    for (const auto& c : cases) {
+        TransferBlock block;
+        const unsigned seen = block.changes();
+        std::thread worker([&] { c.act(block); });
+        worker.join();
+        const auto start = std::chrono::steady_clock::now();
+        const unsigned now = block.waitForChange(seen, milliseconds(c.wakes ? 5000 : 30));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(now != seen, c.wakes) << c.what;
+        EXPECT_EQ(waited >= milliseconds(30), !c.wakes) << c.what;
+    }
+}
+
 TEST(TransferJob, RunsOnItsWorkerAndOwnsItsCopy) {
     auto radio = std::make_shared<VirtualRadio>();
     const CodeplugImage source = patternImage(1);

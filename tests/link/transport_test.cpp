@@ -280,6 +280,30 @@ TEST(TcpTransport, CarriesBytesBothWaysAndNoticesTheEnd) {
     EXPECT_FALSE(t.isOpen());
 }
 
+// A reply asked for piece by piece: what one receive brought beyond the
+// first piece is kept and delivered, also after the peer has gone.
+TEST(TcpTransport, KeepsWhatArrivedBeyondARead) {
+    Listener listener;
+    TcpTransport t("127.0.0.1", listener.port());
+    ASSERT_TRUE(t.open()) << t.lastError();
+    const int peer = listener.accept();
+    ASSERT_GE(peer, 0);
+    const Bytes answer{'W', 1, 2, 3, 4};
+    ASSERT_EQ(::send(peer, answer.data(), answer.size(), 0), 5);
+    ::close(peer);
+    std::array<std::uint8_t, 1> head{};
+    ASSERT_EQ(t.readExact(head, Millis{500}), 1u);
+    EXPECT_EQ(head[0], 'W');
+    std::array<std::uint8_t, 8> rest{};
+    // Wait until the end has arrived too, so the kept bytes are all there is.
+    std::this_thread::sleep_for(Millis{20});
+    EXPECT_FALSE(t.exhausted());
+    EXPECT_EQ(t.read(rest, Millis{500}), 4u);
+    EXPECT_EQ(Bytes(rest.begin(), rest.begin() + 4), Bytes(answer.begin() + 1, answer.end()));
+    EXPECT_EQ(t.read(rest, Millis{500}), 0u);
+    EXPECT_TRUE(t.exhausted());
+}
+
 TEST(TcpTransport, RefusedConnectionFailsWithAReason) {
     std::uint16_t port = 0;
     {
