@@ -1,9 +1,8 @@
 // A contact spreadsheet of any content, read and imported into the default
-// image as the contact view and the cli do, as .csv, .xlsx or .ods (the first
-// byte picks which). Legacy .xls is left out: the system's reader of that
-// format (FreeXL) overruns a stack buffer inside freexl_open on malformed
-// files within seconds of fuzzing, which no check of ours in front of it can
-// prevent; it stays out until that reader runs apart from the program.
+// image as the contact view and the cli do, as .csv, .xlsx, .ods or .xls (the
+// first byte picks which). The legacy .xls reader runs in a child process:
+// what happens inside it is not seen here, only that a broken file ends as a
+// read error.
 #include <unistd.h>
 
 #include <array>
@@ -46,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    static constexpr std::array<const char*, 3> kExtensions{".csv", ".xlsx", ".ods"};
+    static constexpr std::array<const char*, 4> kExtensions{".csv", ".xlsx", ".ods", ".xls"};
     static const std::string stem = "/tmp/dmrcps-sheet-fuzz-" + std::to_string(::getpid());
     const std::string path = stem + kExtensions[data[0] % kExtensions.size()];
     std::FILE* f = std::fopen(path.c_str(), "wb");

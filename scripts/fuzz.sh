@@ -36,9 +36,11 @@ for src in "$root"/fuzz/*_fuzz.cpp; do
             # The spreadsheets the import tests read, each behind the byte
             # that picks its format.
             i=0
-            for f in "$root"/tests/exchange/fixtures/*.{csv,xlsx,ods}; do
+            for f in "$root"/tests/exchange/fixtures/*.{csv,xlsx,ods,xls}; do
                 [ -f "$f" ] || continue
-                case ${f##*.} in csv) b='\000' ;; xlsx) b='\001' ;; ods) b='\002' ;; esac
+                case ${f##*.} in
+                    csv) b='\000' ;; xlsx) b='\001' ;; ods) b='\002' ;; xls) b='\003' ;;
+                esac
                 { printf "$b"; cat "$f"; } >"$corpus/fixture$i"
                 i=$((i + 1))
             done ;;

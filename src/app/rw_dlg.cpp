@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <atomic>
 
@@ -157,20 +158,36 @@ void CRWDlg::poll() {
             dataSent_ = dataSent_ || (code == status::kWriting && block.progressPercent() > 0);
             showProgress(code);
             break;
-        case status::kReadDone:
+        case status::kReadDone: {
             endTransfer(code);
-            if (reading()) {
+            // Blocks the radio lacks keep what the document held: the user
+            // decides whether such a read replaces the document.
+            const QString skipped = skippedBlocks();
+            if (reading() && (skipped.isEmpty() ||
+                              hub_.ask(this, QMessageBox::Warning, hub_.title(),
+                                       hub_.text("IDS_READ_PARTIAL").arg(skipped),
+                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)) {
                 hub_.replaceImage(job_->image());
                 imageRead_ = true;
             }
             done(kClosedResult);
             return;
-        case status::kWriteDone:
+        }
+        case status::kWriteDone: {
             endTransfer(code);
-            hub_.ask(this, QMessageBox::Information, hub_.title(), hub_.text("IDS_WRITE_DONE"),
-                     QMessageBox::Ok);
+            const QString skipped = skippedBlocks();
+            if (skipped.isEmpty()) {
+                hub_.ask(this, QMessageBox::Information, hub_.title(), hub_.text("IDS_WRITE_DONE"),
+                         QMessageBox::Ok);
+            } else {
+                hub_.ask(this, QMessageBox::Warning, hub_.title(),
+                         hub_.text("IDS_WRITE_SKIPPED").arg(skipped) + QLatin1Char('\n') +
+                             hub_.text("IDS_WRITE_PARTIAL"),
+                         QMessageBox::Ok);
+            }
             done(kClosedResult);
             return;
+        }
         default:
             break;
     }
@@ -230,6 +247,14 @@ QString CRWDlg::statusText(int code) {
     const std::string_view key = statusKey(code);
     const QString text = key.empty() ? QString() : hub_.text(std::string(key).c_str());
     return text.isEmpty() ? QString::fromUtf8(statusDescription(code)) : text;
+}
+
+QString CRWDlg::skippedBlocks() const {
+    QStringList blocks;
+    for (const int b : job_->block().skippedBlockList()) {
+        blocks << QString::number(b);
+    }
+    return blocks.join(QStringLiteral(", "));
 }
 
 QString CRWDlg::linkDetail() const {

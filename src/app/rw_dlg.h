@@ -85,6 +85,9 @@ private:
     void endTransfer(int code);
     QString statusText(int code);
     QString linkDetail() const;
+    // The blocks the last transfer left out for want of a sector ("5, 7");
+    // empty when none.
+    QString skippedBlocks() const;
     bool reading() const { return direction_ == link::Direction::Read; }
 
     CDocHub& hub_;

@@ -185,7 +185,9 @@ void CFormView::build(const FormState& form) {
                 // Escape puts the stored text back before the field is left.
                 connect(edit, &FieldLineEdit::finished, this, [this, id, edit](bool cancelled) {
                     if (cancelled) {
-                        if (const FormField* shown = model_->load().find(id)) {
+                        // The state outlives the field found in it.
+                        const FormState now = model_->load();
+                        if (const FormField* shown = now.find(id)) {
                             edit->setText(QString::fromStdString(shown->text));
                         }
                     }

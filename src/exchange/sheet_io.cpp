@@ -1,4 +1,5 @@
 #include "exchange/sheet_io.h"
+#include "exchange/sheet_guard.h"
 
 #include <freexl.h>
 #include <iconv.h>
@@ -201,17 +202,45 @@ bool readable(const std::filesystem::path& path) {
            std::ifstream(path, std::ios::binary).good();
 }
 
+// The whole of a zip container, once its directory has been checked: the
+// reader allocates what the entries declare.
+std::optional<SheetError> readZip(const std::filesystem::path& path, std::string& bytes) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return readError(path);
+    }
+    if (size > kZipMaxFileSize) {
+        return SheetError{"IDS_ERR_FILE_READ",
+                          path.string() + ": a file of " + std::to_string(size) + " bytes"};
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad() || bytes.size() > kZipMaxFileSize) {
+        return readError(path);
+    }
+    if (const auto problem = zipProblem(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))) {
+        return SheetError{"IDS_ERR_FILE_READ", path.string() + ": " + *problem};
+    }
+    return std::nullopt;
+}
+
 template <class Filter>
 std::optional<SheetError> readWithOrcus(const std::filesystem::path& path, const std::string& sheet,
                                         SheetCells& cells) {
     if (!readable(path)) {
         return readError(path);
     }
+    std::string bytes;
+    if (auto error = readZip(path, bytes)) {
+        return error;
+    }
     SheetCells read;
     CellFactory factory(sheet, read);
     try {
         Filter filter(&factory);
-        filter.read_file(path.string());
+        filter.read_stream(bytes);
     } catch (const std::exception& e) {
         return SheetError{"IDS_ERR_FILE_READ", path.string() + ": " + e.what()};
     }
@@ -299,27 +328,37 @@ std::optional<SheetError> replaceWith(const std::filesystem::path& temp,
     return std::nullopt;
 }
 
-}  // namespace
+// The cells of a legacy .xls sheet as the child hands them over: "F", then
+// for each cell its row, its column and its text's length (32 bits, least
+// significant byte first) and the text; "N" when there is no such sheet.
+constexpr std::size_t kXlsOutputLimit = 64u << 20;
+constexpr std::chrono::milliseconds kXlsTimeLimit{5000};
+constexpr std::string_view kXlsFound = "F";
+constexpr std::string_view kXlsNoSheet = "N";
+constexpr std::uint32_t kXlsMaxRow = 65536;
+constexpr std::uint32_t kXlsMaxColumn = 256;
 
-std::optional<SheetError> readXlsx(const std::filesystem::path& path, const std::string& sheet,
-                                   SheetCells& cells) {
-    return readWithOrcus<orcus::orcus_xlsx>(path, sheet, cells);
-}
-
-std::optional<SheetError> readOds(const std::filesystem::path& path, const std::string& sheet,
-                                  SheetCells& cells) {
-    return readWithOrcus<orcus::orcus_ods>(path, sheet, cells);
-}
-
-std::optional<SheetError> readXls(const std::filesystem::path& path, const std::string& sheet,
-                                  SheetCells& cells) {
-    if (!readable(path)) {
-        return readError(path);
+void putU32(std::string& out, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
     }
+}
+
+std::uint32_t takeU32(std::string_view& in) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i) {
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[i])) << (8 * i);
+    }
+    in.remove_prefix(4);
+    return value;
+}
+
+// Runs in the child: nothing when FreeXL cannot open the file.
+std::optional<std::string> xlsCells(const std::filesystem::path& path, const std::string& sheet) {
     const void* handle = nullptr;
     if (freexl_open(path.string().c_str(), &handle) != FREEXL_OK) {
         freexl_close(handle);
-        return readError(path);
+        return std::nullopt;
     }
     unsigned int sheets = 0;
     freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
@@ -334,14 +373,14 @@ std::optional<SheetError> readXls(const std::filesystem::path& path, const std::
     }
     if (!found) {
         freexl_close(handle);
-        return SheetError{"IDS_INVALIDFILE", path.string()};
+        return std::string(kXlsNoSheet);
     }
+    std::string out(kXlsFound);
     unsigned int rows = 0;
     unsigned short columns = 0;
-    SheetCells read;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) == FREEXL_OK) {
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
+        for (unsigned int r = 0; r < rows && r < kXlsMaxRow; ++r) {
+            for (unsigned short c = 0; c < columns && c < kXlsMaxColumn; ++c) {
                 FreeXL_CellValue value{};
                 if (freexl_get_cell_value(handle, r, c, &value) != FREEXL_OK) {
                     continue;
@@ -362,12 +401,72 @@ std::optional<SheetError> readXls(const std::filesystem::path& path, const std::
                         break;
                 }
                 if (!text.empty()) {
-                    read.set(r + 1, c + 1u, std::move(text));
+                    putU32(out, r + 1);
+                    putU32(out, c + 1u);
+                    putU32(out, static_cast<std::uint32_t>(text.size()));
+                    out += text;
                 }
             }
         }
     }
     freexl_close(handle);
+    return out;
+}
+
+// What the child handed over, checked as any input is.
+bool unpackCells(std::string_view in, SheetCells& cells) {
+    if (!in.starts_with(kXlsFound)) {
+        return false;
+    }
+    in.remove_prefix(kXlsFound.size());
+    while (!in.empty()) {
+        if (in.size() < 12) {
+            return false;
+        }
+        const std::uint32_t row = takeU32(in);
+        const std::uint32_t column = takeU32(in);
+        const std::uint32_t length = takeU32(in);
+        if (row == 0 || row > kXlsMaxRow || column == 0 || column > kXlsMaxColumn ||
+            length > in.size()) {
+            return false;
+        }
+        cells.set(row, column, std::string(in.substr(0, length)));
+        in.remove_prefix(length);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<SheetError> readXlsx(const std::filesystem::path& path, const std::string& sheet,
+                                   SheetCells& cells) {
+    return readWithOrcus<orcus::orcus_xlsx>(path, sheet, cells);
+}
+
+std::optional<SheetError> readOds(const std::filesystem::path& path, const std::string& sheet,
+                                  SheetCells& cells) {
+    return readWithOrcus<orcus::orcus_ods>(path, sheet, cells);
+}
+
+std::optional<SheetError> readXls(const std::filesystem::path& path, const std::string& sheet,
+                                  SheetCells& cells) {
+    if (!readable(path)) {
+        return readError(path);
+    }
+    // FreeXL writes outside its own buffers on some malformed files: it reads
+    // in a child process, which hands the cells back.
+    const auto packed =
+        runInChild([&] { return xlsCells(path, sheet); }, kXlsOutputLimit, kXlsTimeLimit);
+    if (!packed || packed->empty()) {
+        return readError(path);
+    }
+    if (*packed == kXlsNoSheet) {
+        return SheetError{"IDS_INVALIDFILE", path.string()};
+    }
+    SheetCells read;
+    if (!unpackCells(*packed, read)) {
+        return readError(path);
+    }
     cells = std::move(read);
     return std::nullopt;
 }

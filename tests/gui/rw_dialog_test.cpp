@@ -273,6 +273,60 @@ private slots:
                  QByteArray("2031-02-03\0\0", 12));
     }
 
+    // The radio lacks blocks 5 and 7: the read names them and asks; "No"
+    // keeps the document, "Yes" takes the read.
+    void aReadWithMissingBlocksNamesThemAndAsks() {
+        radio_->loadImage(source_, RadioPlacement{std::nullopt, {*blockTag(5), *blockTag(7)}});
+        const CodeplugImage before = hub_->doc().image();
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            answers_ = {};
+            answers_.attach(*hub_);
+            answers_.queued = {answer};
+            CRWDlg dialog(*hub_, Direction::Read);
+            useRadio(dialog);
+            dialog.show();
+            dialog.startButton()->click();
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 5000);
+            QCOMPARE(dialog.outcome(), status::kReadDone);
+            QCOMPARE(answers_.asked.size(), std::size_t{1});
+            QCOMPARE(answers_.asked[0].icon, QMessageBox::Warning);
+            QCOMPARE(answers_.asked[0].text, hub_->text("IDS_READ_PARTIAL").arg("5, 7"));
+            QVERIFY(answers_.asked[0].text.contains(QStringLiteral("blocks 5, 7:")));
+            QCOMPARE(dialog.imageRead(), answer == QMessageBox::Yes);
+            if (answer == QMessageBox::No) {
+                QVERIFY(hub_->doc().image() == before);
+                QVERIFY(!hub_->doc().imagePresent());
+            } else {
+                QVERIFY(hub_->doc().imagePresent());
+                QCOMPARE(hub_->doc().image().u8(0x3B000 + 10), std::uint8_t{31});
+            }
+        }
+    }
+
+    // No free sector for blocks 5 and 7: the write says which blocks it left
+    // out and that the radio's codeplug is incomplete, instead of "written".
+    void aWriteThatLeavesBlocksOutNamesThem() {
+        hub_->doc().setImagePresent(true);
+        radio_->loadImage(source_, RadioPlacement{std::nullopt, {*blockTag(5), *blockTag(7)}});
+        const unsigned f = radio_->firstSector();
+        radio_->setArea(f, f + 59);
+        // Every sector without a block gets a tag of no block: none is free.
+        for (const unsigned s : {f, f + 1, f + 5, f + 7, f + 36}) {
+            radio_->setSectorTag(s, static_cast<std::uint8_t>(0xF0 + s - f));
+        }
+        CRWDlg dialog(*hub_, Direction::Write);
+        useRadio(dialog);
+        dialog.show();
+        dialog.startButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 5000);
+        QCOMPARE(dialog.outcome(), status::kWriteDone);
+        QCOMPARE(answers_.asked.size(), std::size_t{1});
+        QCOMPARE(answers_.asked[0].icon, QMessageBox::Warning);
+        QCOMPARE(answers_.asked[0].text, hub_->text("IDS_WRITE_SKIPPED").arg("5, 7") + '\n' +
+                                             hub_->text("IDS_WRITE_PARTIAL"));
+        QVERIFY(answers_.asked[0].text.contains(QStringLiteral("blocks 5, 7:")));
+    }
+
     void refusedPasswordPromptsAgainThenCancelLeavesTheDocument() {
         radio_->setReadPassword("4321");
         const CodeplugImage before = hub_->doc().image();
