@@ -301,9 +301,17 @@ TEST_F(ChirpCsvTest, NamesAreCutAsTheFieldHoldsThemAndNeverRepeated) {
     taken.name = "N1";
     Row empty;
     empty.name = "";
-    const ChannelImport result = importRows({longName, taken, empty});
-    ASSERT_EQ(result.taken.size(), 3u);
-    EXPECT_EQ(channels().count(), 5u);
+    // 20 Chinese characters (中): five of them fill 10 of the 11 bytes.
+    Row chinese;
+    chinese.name.clear();
+    for (int i = 0; i < 20; ++i) {
+        chinese.name += "\xe4\xb8\xad";
+    }
+    const ChannelImport result = importRows({longName, taken, empty, chinese});
+    ASSERT_EQ(result.taken.size(), 4u);
+    EXPECT_EQ(channels().count(), 6u);
+    EXPECT_EQ(result.taken[3].name, std::string(chinese.name, 0, 15));
+    EXPECT_EQ(channel(5).name().size(), 10u);
     EXPECT_EQ(channel(2).name(), "ABCDEFGHIJK");
     EXPECT_EQ(result.taken[0].notes.at(0).reasonKey, "IDS_CHIRP_NAME_CUT");
     EXPECT_NE(channel(3).name(), "N1");
