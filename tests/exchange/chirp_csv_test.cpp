@@ -352,6 +352,25 @@ TEST_F(ChirpCsvTest, RowsNotSkippedJoinTheScanList) {
     EXPECT_EQ(list.entry(1), 2u);  // channel 2, after the default channel 1
     EXPECT_EQ(channel(1).scanList(), 1u);
     EXPECT_EQ(channel(2).scanList(), 0u);
+
+    // Replacing the scanned channel by a skipped row takes it out of the list.
+    ASSERT_FALSE(importRows({skipped}, {.from = 2}).error);
+    EXPECT_EQ(list.entryCount(), 1u);
+    EXPECT_EQ(channel(1).scanList(), 0u);
+
+    // A full list takes no more members, and the report says so.
+    std::string many = kHeader;
+    for (int i = 0; i < 16; ++i) {
+        Row r;
+        r.name = "M" + std::to_string(i);
+        many += r.text();
+    }
+    const ChannelImport full = import(many);
+    ASSERT_EQ(full.taken.size(), 16u);
+    EXPECT_EQ(list.entryCount(), ScanListRecord::kEntryCapacity);
+    EXPECT_TRUE(full.taken[14].notes.empty());
+    ASSERT_EQ(full.taken[15].notes.size(), 1u);
+    EXPECT_EQ(full.taken[15].notes[0].reasonKey, "IDS_CHIRP_SCANLIST_FULL");
 }
 
 TEST_F(ChirpCsvTest, RefusalsLeaveTheImageAsItWas) {
