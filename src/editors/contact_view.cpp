@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -494,7 +495,10 @@ void CDMRContactView::onImportDb() {
         filter.limit = static_cast<std::size_t>(limit->value());
         filter.nameForm = static_cast<ContactNameForm>(std::max(form->currentIndex(), 0));
         imported = doc.image();
+        // A whole database takes a moment to read.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         result = importUserDatabaseFile(imported, hub_.lang(), path.toStdString(), filter);
+        QGuiApplication::restoreOverrideCursor();
         dialog.setPreview(contactImportPreview(*result, hub_.lang()));
     };
     preview();

@@ -340,14 +340,26 @@ std::string shownName(std::string_view radio) {
     return isAscii(radio) ? std::string(radio) : radioToUtf8(radio);
 }
 
-// The scan list's entries 1.. as channel numbers.
-bool isMember(const ScanListRecord& list, unsigned number) {
+// The entry (1..) of the scan list that names channel `number`, 0 when
+// none does.
+std::size_t memberEntry(const ScanListRecord& list, unsigned number) {
     for (std::size_t k = 1; k < list.entryCount() && k < ScanListRecord::kEntryCapacity; ++k) {
         if (list.entry(k) == number) {
-            return true;
+            return k;
         }
     }
-    return false;
+    return 0;
+}
+
+// Removes entry k, moving the later entries and their type bits up.
+void removeEntry(const ScanListRecord& list, std::size_t k) {
+    const std::size_t count =
+        std::min<std::size_t>(list.entryCount(), ScanListRecord::kEntryCapacity);
+    for (std::size_t j = k; j + 1 < count; ++j) {
+        list.setEntry(j, list.entry(j + 1));
+        list.setMemberType(j, list.memberType(j + 1));
+    }
+    list.setEntryCount(static_cast<unsigned>(count - 1));
 }
 
 }  // namespace
@@ -467,19 +479,25 @@ ChannelImport importChirpChannels(CodeplugImage& image, const codec::BandLimits&
         } else {
             ch.setName(p.name, lang);
         }
-        if (scanNumber > 0 && !p.skipScan) {
+        if (scanNumber > 0) {
             const ScanListRecord list = scanLists.at(scanNumber - 1);
             const auto number = static_cast<unsigned>(index + 1);
-            ch.setScanList(scanNumber);
-            if (!isMember(list, number)) {
-                const unsigned entries = list.entryCount();
-                if (entries >= 1 && entries < ScanListRecord::kEntryCapacity) {
+            const std::size_t at = memberEntry(list, number);
+            if (p.skipScan) {
+                // A replaced channel that was scanned follows its row.
+                if (at != 0) {
+                    removeEntry(list, at);
+                }
+            } else if (at == 0 && list.entryCount() >= ScanListRecord::kEntryCapacity) {
+                taken.notes.push_back(
+                    {p.line, "IDS_CHIRP_SCANLIST_FULL", std::to_string(scanNumber)});
+            } else {
+                ch.setScanList(scanNumber);
+                if (at == 0) {
+                    const unsigned entries = std::max(list.entryCount(), 1u);
                     list.setEntry(entries, number);
                     list.setMemberType(entries, false);
                     list.setEntryCount(entries + 1);
-                } else {
-                    taken.notes.push_back(
-                        {p.line, "IDS_CHIRP_SCANLIST_FULL", std::to_string(scanNumber)});
                 }
             }
         }

@@ -301,9 +301,17 @@ TEST_F(ChirpCsvTest, NamesAreCutAsTheFieldHoldsThemAndNeverRepeated) {
     taken.name = "N1";
     Row empty;
     empty.name = "";
-    const ChannelImport result = importRows({longName, taken, empty});
-    ASSERT_EQ(result.taken.size(), 3u);
-    EXPECT_EQ(channels().count(), 5u);
+    // 20 Chinese characters (中): five of them fill 10 of the 11 bytes.
+    Row chinese;
+    chinese.name.clear();
+    for (int i = 0; i < 20; ++i) {
+        chinese.name += "\xe4\xb8\xad";
+    }
+    const ChannelImport result = importRows({longName, taken, empty, chinese});
+    ASSERT_EQ(result.taken.size(), 4u);
+    EXPECT_EQ(channels().count(), 6u);
+    EXPECT_EQ(result.taken[3].name, std::string(chinese.name, 0, 15));
+    EXPECT_EQ(channel(5).name().size(), 10u);
     EXPECT_EQ(channel(2).name(), "ABCDEFGHIJK");
     EXPECT_EQ(result.taken[0].notes.at(0).reasonKey, "IDS_CHIRP_NAME_CUT");
     EXPECT_NE(channel(3).name(), "N1");
@@ -344,6 +352,25 @@ TEST_F(ChirpCsvTest, RowsNotSkippedJoinTheScanList) {
     EXPECT_EQ(list.entry(1), 2u);  // channel 2, after the default channel 1
     EXPECT_EQ(channel(1).scanList(), 1u);
     EXPECT_EQ(channel(2).scanList(), 0u);
+
+    // Replacing the scanned channel by a skipped row takes it out of the list.
+    ASSERT_FALSE(importRows({skipped}, {.from = 2}).error);
+    EXPECT_EQ(list.entryCount(), 1u);
+    EXPECT_EQ(channel(1).scanList(), 0u);
+
+    // A full list takes no more members, and the report says so.
+    std::string many = kHeader;
+    for (int i = 0; i < 16; ++i) {
+        Row r;
+        r.name = "M" + std::to_string(i);
+        many += r.text();
+    }
+    const ChannelImport full = import(many);
+    ASSERT_EQ(full.taken.size(), 16u);
+    EXPECT_EQ(list.entryCount(), ScanListRecord::kEntryCapacity);
+    EXPECT_TRUE(full.taken[14].notes.empty());
+    ASSERT_EQ(full.taken[15].notes.size(), 1u);
+    EXPECT_EQ(full.taken[15].notes[0].reasonKey, "IDS_CHIRP_SCANLIST_FULL");
 }
 
 TEST_F(ChirpCsvTest, RefusalsLeaveTheImageAsItWas) {
