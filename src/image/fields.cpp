@@ -88,8 +88,7 @@ std::optional<std::int32_t> parseMegahertz(std::string_view text) {
     const std::string_view whole = text.substr(0, dot);
     const std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
     const auto w = parseUnsigned(whole);
-    if (!w || *w > 999 || fraction.size() > 5 ||
-        (!fraction.empty() && !parseUnsigned(fraction))) {
+    if (!w || *w > 999 || fraction.size() > 5 || (!fraction.empty() && !parseUnsigned(fraction))) {
         return std::nullopt;
     }
     std::int32_t v = static_cast<std::int32_t>(*w) * 100000;
@@ -277,6 +276,16 @@ std::uint8_t Field::byteMask(std::size_t i) const {
     return static_cast<std::uint8_t>(((1u << width) - 1u) << shift);
 }
 
+std::uint8_t fieldOwns(std::span<const std::uint8_t> bytes, const Field& f, std::size_t i) {
+    if (f.codec == FieldCodec::Text) {
+        // A text owns its bytes up to its terminator; what lies after it is
+        // no part of the value.
+        const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+        return i <= static_cast<std::size_t>(end - bytes.begin()) ? 0xFF : 0x00;
+    }
+    return f.byteMask(i);
+}
+
 unsigned fieldMax(const Field& f) {
     if (f.width >= 32) {
         return 0xFFFFFFFFu;
@@ -292,17 +301,23 @@ void setFieldValue(CodeplugImage& image, std::size_t base, const Field& f, unsig
     storeValue(image.bytes(base + f.at, f.byteLength()), f, v);
 }
 
-std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t base,
-                                     const Field& f) {
+std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t base, const Field& f) {
     const Scratch original = copyOut(image, base, f);
     auto shown = textOf(original.span(), f);
     if (!shown) {
         return std::nullopt;
     }
-    // A text the import would refuse is no value; the bytes stay raw.
+    // Only a text that gives the field's bits back is its value; otherwise
+    // the caller keeps the bytes raw.
     Scratch again = original;
     if (store(again, f, *shown)) {
         return std::nullopt;
+    }
+    for (std::size_t i = 0; i < original.length; ++i) {
+        const std::uint8_t mask = fieldOwns(original.span(), f, i);
+        if ((original.bytes[i] & mask) != (again.bytes[i] & mask)) {
+            return std::nullopt;
+        }
     }
     return shown;
 }
@@ -358,8 +373,8 @@ std::vector<std::size_t> TableFields::recordsInUse(const CodeplugImage& image) c
             break;
         case Presence::Counted8:
         case Presence::Counted16: {
-            std::size_t n = presence == Presence::Counted8 ? image.u8(presenceAt)
-                                                           : image.u16le(presenceAt);
+            std::size_t n =
+                presence == Presence::Counted8 ? image.u8(presenceAt) : image.u16le(presenceAt);
             if (n == 0 || n > capacity) {
                 n = 1;
             }
@@ -436,7 +451,7 @@ std::string TableFields::recordName(const CodeplugImage& image, std::size_t inde
         return {};
     }
     const Field& f = fields[*nameField];
-    return codec::textLoad(image.bytes(offset(index, f.part) + f.at, f.size));
+    return radioToUtf8(codec::textLoad(image.bytes(offset(index, f.part) + f.at, f.size)));
 }
 
 const Field* TableFields::field(std::string_view fieldName) const {

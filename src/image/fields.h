@@ -62,7 +62,9 @@ constexpr Field number(std::string_view name, std::uint16_t at, std::uint8_t shi
                        std::uint8_t width) {
     return Field{name, at, shift, width};
 }
-constexpr Field byteField(std::string_view name, std::uint16_t at) { return Field{name, at, 0, 8}; }
+constexpr Field byteField(std::string_view name, std::uint16_t at) {
+    return Field{name, at, 0, 8};
+}
 constexpr Field wordField(std::string_view name, std::uint16_t at) {
     return Field{name, at, 0, 16};
 }
@@ -101,6 +103,10 @@ constexpr Field inPart(Field f, std::uint8_t part) {
 // record whose part starts at `base`.
 unsigned fieldValue(const CodeplugImage& image, std::size_t base, const Field& f);
 void setFieldValue(CodeplugImage& image, std::size_t base, const Field& f, unsigned v);
+// The bits of byte `i` of the field's bytes `bytes` that its value decides:
+// byteMask(i), except that a text decides only the bytes up to and with its
+// terminator.
+std::uint8_t fieldOwns(std::span<const std::uint8_t> bytes, const Field& f, std::size_t i);
 // The largest value the field's bits hold.
 unsigned fieldMax(const Field& f);
 
@@ -111,8 +117,7 @@ unsigned fieldMax(const Field& f);
 // their stored number. Nothing when the bytes show as a text the import
 // would refuse (a frequency with a non-decimal digit); the caller then keeps
 // the bytes raw, as it does with any bits a shown value does not give back.
-std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t base,
-                                     const Field& f);
+std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t base, const Field& f);
 
 // Writes a value given as the text form writes it. Returns the reason when
 // the text is no value of the field ("a frequency in MHz", "0..15", one of
@@ -126,10 +131,10 @@ std::string fieldExpectation(const Field& f);
 
 // How a table's records are taken into use.
 enum class Presence : std::uint8_t {
-    Single,     // one record, always there
-    Fixed,      // every record is always there
-    Counted8,   // records 0..n-1, n a byte at `presenceAt` (0 or too many read as 1)
-    Counted16,  // the same with a 16-bit count
+    Single,       // one record, always there
+    Fixed,        // every record is always there
+    Counted8,     // records 0..n-1, n a byte at `presenceAt` (0 or too many read as 1)
+    Counted16,    // the same with a 16-bit count
     BitmapClear,  // record k is in use when bit k of the bitmap is 0
     BitmapSet,    // record k is in use when bit k of the bitmap is 1
     FlagByte,     // record k is in use when its first byte is 1
@@ -155,7 +160,8 @@ struct TableFields {
     void setRecordsInUse(CodeplugImage& image, std::span<const std::size_t> records) const;
     // Bytes the presence itself occupies (the count or the bitmap).
     std::size_t presenceLength() const;
-    // The name of record `index`, empty when the table has no name field.
+    // The name of record `index` in UTF-8, empty when the table has no name
+    // field.
     std::string recordName(const CodeplugImage& image, std::size_t index) const;
     const Field* field(std::string_view fieldName) const;
 };
