@@ -482,6 +482,18 @@ std::optional<FaultMode> faultMode(const std::string& text) {
     if (text == "disconnect") {
         return FaultMode::Disconnect;
     }
+    if (text == "forget") {
+        return FaultMode::Forget;
+    }
+    if (text == "cut") {
+        return FaultMode::Cut;
+    }
+    if (text == "garble") {
+        return FaultMode::Garble;
+    }
+    if (text == "flood") {
+        return FaultMode::Flood;
+    }
     return std::nullopt;
 }
 
@@ -498,6 +510,7 @@ void addSim(CLI::App& app, CliRun& run) {
         unsigned latencyMs = 0;
         std::uint64_t failAt = 0;
         std::string failMode = "silent";
+        std::uint64_t failSeed = 0;
         std::string dump;
     };
     auto args = std::make_shared<Args>();
@@ -515,7 +528,13 @@ void addSim(CLI::App& app, CliRun& run) {
     command->add_option("--latency-ms", args->latencyMs, "Delay of every answer");
     command->add_option("--fail-at", args->failAt,
                         "Inject a fault at this exchange of every connection (from 1)");
-    command->add_option("--fail-mode", args->failMode, "silent, nak, echo or disconnect")
+    command
+        ->add_option("--fail-mode", args->failMode,
+                     "silent, nak, echo, disconnect, forget, cut, garble or flood")
+        ->capture_default_str();
+    command
+        ->add_option("--fail-seed", args->failSeed,
+                     "Seed of the random bytes of the garble and flood faults")
         ->capture_default_str();
     command->add_option("--dump", args->dump,
                         "Write the radio's memory as a data file when a connection ends");
@@ -551,7 +570,7 @@ void addSim(CLI::App& app, CliRun& run) {
             radio.setWritePassword(args->writePassword);
         }
         radio.setLatency(std::chrono::milliseconds(args->latencyMs));
-        radio.setFault(Fault{args->failAt, *mode});
+        radio.setFault(Fault{args->failAt, *mode, args->failSeed});
 
         SimServer server(radio);
         if (!server.listen(hostPort->first, hostPort->second, &error)) {
