@@ -267,6 +267,11 @@ bool verifyRadio(CliRun& run, const std::string& link, const std::optional<std::
     const std::size_t own = static_cast<std::size_t>(firstSent) * kPageSize;
     const auto radio = result.image.bytes(0, own);
     std::copy(radio.begin(), radio.end(), written.bytes(0, own).begin());
+    // Each block's tag byte is the transfer's to set.
+    for (std::size_t page = 0; page < kPageCount; ++page) {
+        const std::size_t tag = page * kPageSize + kTagOffset;
+        written.setU8(tag, result.image.u8(tag));
+    }
     // A write dates the copy it sends: the date is the radio's, not the file's.
     const auto date = result.image.bytes(regions::kSaveDate, regions::kSaveDateSize);
     std::copy(date.begin(), date.end(),
