@@ -194,6 +194,7 @@ const TableFields& channelTableFields() {
     static const TableFields table{
         "channels", "channel", List::Channels, regions::kChannelCapacity, channelPart,
         kChannelFields, 0, Presence::Counted16, regions::kChannelCount,
+        {regions::kChannelSize, regions::kChannelNameSize, 2},
     };
     return table;
 }
@@ -209,6 +210,7 @@ const TableFields& vfoTableFields() {
         std::nullopt,
         Presence::Fixed,
         0,
+        {regions::kChannelSize, regions::kChannelNameSize, 2},
     };
     return table;
 }

@@ -13,6 +13,14 @@ namespace dmrcps {
 
 namespace {
 
+// Where element `element` of a repeated field starts, as a record base.
+std::size_t elementBase(std::size_t base, const Field& f, std::size_t element) {
+    if (element >= f.count) {
+        throw std::out_of_range("field element out of range");
+    }
+    return base + element * f.stride;
+}
+
 bool isByteCodec(FieldCodec c) {
     return c == FieldCodec::Frequency || c == FieldCodec::Tone || c == FieldCodec::Text ||
            c == FieldCodec::Digits || c == FieldCodec::Hex;
@@ -88,8 +96,7 @@ std::optional<std::int32_t> parseMegahertz(std::string_view text) {
     const std::string_view whole = text.substr(0, dot);
     const std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
     const auto w = parseUnsigned(whole);
-    if (!w || *w > 999 || fraction.size() > 5 ||
-        (!fraction.empty() && !parseUnsigned(fraction))) {
+    if (!w || *w > 999 || fraction.size() > 5 || (!fraction.empty() && !parseUnsigned(fraction))) {
         return std::nullopt;
     }
     std::int32_t v = static_cast<std::int32_t>(*w) * 100000;
@@ -284,17 +291,19 @@ unsigned fieldMax(const Field& f) {
     return (1u << f.width) - 1u;
 }
 
-unsigned fieldValue(const CodeplugImage& image, std::size_t base, const Field& f) {
-    return valueOf(image.bytes(base + f.at, f.byteLength()), f);
+unsigned fieldValue(const CodeplugImage& image, std::size_t base, const Field& f,
+                    std::size_t element) {
+    return valueOf(image.bytes(elementBase(base, f, element) + f.at, f.byteLength()), f);
 }
 
-void setFieldValue(CodeplugImage& image, std::size_t base, const Field& f, unsigned v) {
-    storeValue(image.bytes(base + f.at, f.byteLength()), f, v);
+void setFieldValue(CodeplugImage& image, std::size_t base, const Field& f, unsigned v,
+                   std::size_t element) {
+    storeValue(image.bytes(elementBase(base, f, element) + f.at, f.byteLength()), f, v);
 }
 
-std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t base,
-                                     const Field& f) {
-    const Scratch original = copyOut(image, base, f);
+std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t base, const Field& f,
+                                     std::size_t element) {
+    const Scratch original = copyOut(image, elementBase(base, f, element), f);
     auto shown = textOf(original.span(), f);
     if (!shown) {
         return std::nullopt;
@@ -308,7 +317,8 @@ std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t bas
 }
 
 std::optional<std::string> setFieldText(CodeplugImage& image, std::size_t base, const Field& f,
-                                        std::string_view text) {
+                                        std::string_view text, std::size_t element) {
+    base = elementBase(base, f, element);
     Scratch s = copyOut(image, base, f);
     if (auto reason = store(s, f, text)) {
         return reason;
@@ -358,8 +368,8 @@ std::vector<std::size_t> TableFields::recordsInUse(const CodeplugImage& image) c
             break;
         case Presence::Counted8:
         case Presence::Counted16: {
-            std::size_t n = presence == Presence::Counted8 ? image.u8(presenceAt)
-                                                           : image.u16le(presenceAt);
+            std::size_t n =
+                presence == Presence::Counted8 ? image.u8(presenceAt) : image.u16le(presenceAt);
             if (n == 0 || n > capacity) {
                 n = 1;
             }
@@ -382,6 +392,12 @@ std::vector<std::size_t> TableFields::recordsInUse(const CodeplugImage& image) c
                 if (image.u8(offset(i, kMainPart)) == 1) {
                     out.push_back(i);
                 }
+            }
+            break;
+        case Presence::LeadingRun:
+            out.push_back(0);
+            for (std::size_t i = 1; i < capacity && image.u8(offset(i, kMainPart)) != 0; ++i) {
+                out.push_back(i);
             }
             break;
     }
@@ -412,6 +428,17 @@ void TableFields::setRecordsInUse(CodeplugImage& image,
             for (std::size_t i = 0; i < capacity; ++i) {
                 const bool used = std::find(records.begin(), records.end(), i) != records.end();
                 image.setU8(offset(i, kMainPart), used ? 1 : 0);
+            }
+            break;
+        case Presence::LeadingRun:
+            for (std::size_t i = 1; i < capacity; ++i) {
+                const bool used = std::find(records.begin(), records.end(), i) != records.end();
+                const std::size_t first = offset(i, kMainPart);
+                if (!used) {
+                    image.setU8(first, 0);
+                } else if (image.u8(first) == 0) {
+                    image.setU8(first, 1);
+                }
             }
             break;
     }
