@@ -158,11 +158,11 @@ void EncoderSequenceRecord::setExtendedFirstToneDuration(unsigned units) const {
 }
 
 std::string EncoderSequenceRecord::sequence() const {
-    return loadCode(image(), offset() + esf::kSequence.at, esf::kSequence.size);
+    return loadCode(image(), offset() + esf::kSequence.at, kEncoderSequenceWidth);
 }
 
 bool EncoderSequenceRecord::setSequence(std::string_view text) const {
-    return storeCode(image(), offset() + esf::kSequence.at, esf::kSequence.size, text, "12345");
+    return storeCode(image(), offset() + esf::kSequence.at, kEncoderSequenceWidth, text, "12345");
 }
 
 EncoderSequenceTable::EncoderSequenceTable(CodeplugImage& image)
@@ -298,17 +298,17 @@ void DecodeDefinitionRecord::setSequenceType(std::size_t k, unsigned type) const
 
 std::string DecodeDefinitionRecord::sequence(std::size_t k) const {
     return loadCode(image(), offset() + elementAt(ddf::kSequence, checkSequence(k)),
-                    ddf::kSequence.size);
+                    kDecodeSequenceWidth);
 }
 
 bool DecodeDefinitionRecord::setSequence(std::size_t k, std::string_view text) const {
     return storeCode(image(), offset() + elementAt(ddf::kSequence, checkSequence(k)),
-                     ddf::kSequence.size, text, "12345");
+                     kDecodeSequenceWidth, text, "12345");
 }
 
 std::size_t DecodeDefinitionRecord::sequenceDigitCount(std::size_t k) const {
-    return fiveToneDigitCount(
-        image().bytes(offset() + elementAt(ddf::kSequence, checkSequence(k)), ddf::kSequence.size));
+    return fiveToneDigitCount(image().bytes(offset() + elementAt(ddf::kSequence, checkSequence(k)),
+                                            kDecodeSequenceWidth));
 }
 
 std::uint16_t DecodeDefinitionRecord::groupPositions(std::size_t k) const {
@@ -508,11 +508,11 @@ void FiveToneContactRecord::setName(std::string_view value, LangReader& lang) co
 }
 
 std::string FiveToneContactRecord::code() const {
-    return loadCode(image(), offset() + fcf::kCode.at, fcf::kCode.size);
+    return loadCode(image(), offset() + fcf::kCode.at, kFiveToneContactCodeWidth);
 }
 
 bool FiveToneContactRecord::setCode(std::string_view text) const {
-    return storeCode(image(), offset() + fcf::kCode.at, fcf::kCode.size, text, "12345");
+    return storeCode(image(), offset() + fcf::kCode.at, kFiveToneContactCodeWidth, text, "12345");
 }
 
 FiveToneContactTable::FiveToneContactTable(CodeplugImage& image)
@@ -542,11 +542,11 @@ void FiveToneStatusRecord::setName(std::string_view value, LangReader& lang) con
 }
 
 std::string FiveToneStatusRecord::statusCode() const {
-    return loadCode(image(), offset() + fsf::kCode.at, fsf::kCode.size);
+    return loadCode(image(), offset() + fsf::kCode.at, kFiveToneStatusCodeWidth);
 }
 
 bool FiveToneStatusRecord::setStatusCode(std::string_view text) const {
-    return storeCode(image(), offset() + fsf::kCode.at, fsf::kCode.size, text, "123");
+    return storeCode(image(), offset() + fsf::kCode.at, kFiveToneStatusCodeWidth, text, "123");
 }
 
 FiveToneStatusTable::FiveToneStatusTable(CodeplugImage& image)
@@ -589,7 +589,7 @@ void resetDecodeDefinition(const DecodeDefinitionRecord& r, std::string_view seq
     r.setCodeSystem(0);
     for (std::size_t k = 0; k < DecodeDefinitionRecord::kSequences; ++k) {
         r.setSequenceType(k, 1);
-        image.fill(r.offset() + elementAt(ddf::kSequence, checkSequence(k)), ddf::kSequence.size,
+        image.fill(r.offset() + elementAt(ddf::kSequence, checkSequence(k)), kDecodeSequenceWidth,
                    0);
         if (!sequence.empty()) {
             r.setSequence(k, sequence);

@@ -28,15 +28,16 @@ inline constexpr std::size_t kDecodeSequenceWidth = 17;
 inline constexpr std::size_t kFiveToneContactCodeWidth = 9;
 inline constexpr std::size_t kFiveToneStatusCodeWidth = 4;
 
-// The fields of the 5-tone tables. Tone-code strings are kept as their
-// bytes in hexadecimal; times are in 10 ms units unless noted.
+// The fields of the 5-tone tables; times are in 10 ms units unless noted.
+// A tone-code field reads as its stored symbols (the group letters as they
+// are); the byte after them ends the code and is not part of the field.
 namespace encoder_sequence_fields {
 inline constexpr std::string_view kSignallingTypeWords[] = {"five_tone", "five_tone_with_pre_tone"};
 inline constexpr Field kSignallingType = choice("signalling_type", 0, 0, 8, kSignallingTypeWords);
 inline constexpr Field kCodeSystem = reference("code_system", 1, 0, 8, List::CodeSystems, 0);
 inline constexpr Field kPreTime = byteField("pre_time", 2);
 inline constexpr Field kExtendedFirstTone = byteField("extended_first_tone_duration", 3);
-inline constexpr Field kSequence = hexBytes("sequence", 4, kEncoderSequenceWidth);
+inline constexpr Field kSequence = text("sequence", 4, kEncoderSequenceWidth - 1);
 }  // namespace encoder_sequence_fields
 
 namespace encoder_telegram_fields {
@@ -68,7 +69,7 @@ inline constexpr Field kCodeSystem = reference("code_system", 3, 0, 8, List::Cod
 inline constexpr Field kSequenceType =
     repeated(choice("sequence_types", 4, 0, 8, kSequenceTypeWords), kSequences, kSequenceStride);
 inline constexpr Field kSequence =
-    repeated(hexBytes("sequences", 5, kDecodeSequenceWidth), kSequences, kSequenceStride);
+    repeated(text("sequences", 5, kDecodeSequenceWidth - 1), kSequences, kSequenceStride);
 // Bit p stands for digit position p + 1.
 inline constexpr Field kGroupPositions =
     repeated(wordField("group_positions", 5 + kDecodeSequenceWidth), kSequences, kSequenceStride);
@@ -96,12 +97,12 @@ inline constexpr Field kToneFrequencies = repeated(wordField("tones", 4), kTones
 
 namespace five_tone_contact_fields {
 inline constexpr Field kName = text("name", 0, 32);
-inline constexpr Field kCode = hexBytes("code", 32, kFiveToneContactCodeWidth);
+inline constexpr Field kCode = text("code", 32, kFiveToneContactCodeWidth - 1);
 }  // namespace five_tone_contact_fields
 
 namespace five_tone_status_fields {
 inline constexpr Field kName = text("name", 0, 32);
-inline constexpr Field kCode = hexBytes("code", 32, kFiveToneStatusCodeWidth);
+inline constexpr Field kCode = text("code", 32, kFiveToneStatusCodeWidth - 1);
 }  // namespace five_tone_status_fields
 
 const TableFields& encoderSequenceTableFields();

@@ -35,8 +35,8 @@ inline constexpr Field kDecoders = wordField("decode_definitions", 14);
 }  // namespace personality_fields
 
 // The fields both selection blocks share; the group lockout positions and
-// the ranges (an enable byte, then the minimum and maximum 5-tone codes)
-// differ in width between them.
+// the ranges (an enable byte, then the minimum and maximum 5-tone codes,
+// each ended by a byte outside the field) differ in width between them.
 namespace selection_fields {
 inline constexpr std::size_t kRanges = 3;
 inline constexpr Field kKeypadSelection = flag("keypad_selection", 0, 0);
@@ -56,10 +56,10 @@ constexpr Field rangeEnables(std::uint16_t width) {
     return repeated(flag("range_enables", kFirstRange, 0), kRanges, 1 + 2 * width);
 }
 constexpr Field rangeMinimums(std::uint16_t width) {
-    return repeated(hexBytes("range_minimums", kFirstRange + 1, width), kRanges, 1 + 2 * width);
+    return repeated(text("range_minimums", kFirstRange + 1, width - 1), kRanges, 1 + 2 * width);
 }
 constexpr Field rangeMaximums(std::uint16_t width) {
-    return repeated(hexBytes("range_maximums", kFirstRange + 1 + width, width), kRanges,
+    return repeated(text("range_maximums", kFirstRange + 1 + width, width - 1), kRanges,
                     1 + 2 * width);
 }
 }  // namespace selection_fields
