@@ -24,7 +24,17 @@ inline constexpr unsigned kGpsMaxReportInterval = 240;  // units of 30 s
 // The GPS record's fields (16 bytes).
 namespace gps_fields {
 inline constexpr Field kName = text("name", 0, kGpsNameSize);
-inline constexpr Field kTimeZone = byteField("time_zone", 9);  // list index, 27 = UTC
+inline constexpr std::string_view kTimeZoneWords[] = {
+    "utc_minus_12_00", "utc_minus_11_00", "utc_minus_10_00", "utc_minus_09_30", "utc_minus_09_00",
+    "utc_minus_08_00", "utc_minus_07_00", "utc_minus_06_00", "utc_minus_05_00", "utc_minus_04_00",
+    "utc_minus_03_30", "utc_minus_03_00", "utc_minus_02_00", "utc_minus_01_00", "utc_plus_00_00",
+    "utc_plus_01_00",  "utc_plus_02_00",  "utc_plus_03_00",  "utc_plus_03_30",  "utc_plus_04_00",
+    "utc_plus_04_30",  "utc_plus_05_00",  "utc_plus_05_30",  "utc_plus_05_45",  "utc_plus_06_00",
+    "utc_plus_06_30",  "utc_plus_07_00",  "utc_plus_08_00",  "utc_plus_08_45",  "utc_plus_09_00",
+    "utc_plus_09_30",  "utc_plus_10_00",  "utc_plus_10_30",  "utc_plus_11_00",  "utc_plus_12_00",
+    "utc_plus_12_45",  "utc_plus_13_00",  "utc_plus_14_00"};
+
+inline constexpr Field kTimeZone = choice("time_zone", 9, 0, 8, kTimeZoneWords);
 // 0 = the channel in use.
 inline constexpr Field kRevertChannel = reference("revert_channel", 10, 0, 16, List::Channels);
 inline constexpr Field kReportInterval = byteField("report_interval", 12);  // units of 30 s

@@ -32,12 +32,36 @@ inline constexpr std::size_t kOneTouch2Count = 10;
 namespace key_fields {
 inline constexpr std::uint8_t kTable2Part = 1;
 inline constexpr std::string_view kNumericInputWords[] = {"dial", "channel_selection"};
+inline constexpr std::string_view kFunctionWords[] = {
+    "unassigned",        "volume",
+    "channel_up",        "channel_down",
+    "zone_up",           "monitor",
+    "permanent_monitor", "power_level",
+    "talkaround",        "squelch_off",
+    "scan_on_off",       "nuisance_channel_delete",
+    "emergency_on",      "emergency_off",
+    "keypad_lock",       "backlight",
+    "vox_on_off",        "zone_selection",
+    "zone_down",         "encryption_on_off",
+    "call_alert",        "radio_check",
+    "remote_monitor",    "one_touch_call_1",
+    "radio_enable",      "radio_disable",
+    "one_touch_call_2",  "one_touch_call_3",
+    "one_touch_call_4",  "one_touch_call_5",
+    "text_message",      "contacts",
+    "call_log",          "repeater_talkaround",
+    "telemetry",         "battery_indicator",
+    "lone_worker",       "man_down",
+    "recording",         "priority_scan",
+    "squelch_level",     "dual_watch"};
 
 inline constexpr Field kNumericInput =
     choice("default_numeric_input", 0x149, 0, 8, kNumericInputWords);
-inline constexpr Field kFunctionsLow = repeated(byteField("functions", 0x150), 6, 1);
+inline constexpr Field kFunctionsLow =
+    repeated(choice("functions_tk_sk1_sk2", 0x150, 0, 8, kFunctionWords), 6, 1);
 inline constexpr Field kLongPressDuration = byteField("long_press_duration", 0x156);  // 0.5 s
-inline constexpr Field kFunctionsHigh = repeated(byteField("more_functions", 0x157), 6, 1);
+inline constexpr Field kFunctionsHigh =
+    repeated(choice("functions_sk3_p1_p2", 0x157, 0, 8, kFunctionWords), 6, 1);
 inline constexpr Field kOneTouch2Contacts = inPart(
     repeated(reference("one_touch_2_contacts", 0, 0, 16, List::Contacts), kOneTouch2Count, 2),
     kTable2Part);
