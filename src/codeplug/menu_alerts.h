@@ -15,8 +15,9 @@ namespace dmrcps {
 // The menu and alert fields, relative to the general settings page at
 // 0x5000.
 namespace menu_fields {
-// One byte per menu group, a bit per entry (see menuEntryBit).
-inline constexpr Field kGroups = hexBytes("entry_groups", 0x100, 13);
+// One byte per menu group, a bit per entry (see menuEntryBit); the last
+// three bytes belong to no group but are written with them.
+inline constexpr Field kGroups = hexBytes("entry_groups", 0x100, 16);
 inline constexpr Field kResetTime = byteField("reset_time", 0x110);  // seconds - 1
 }  // namespace menu_fields
 

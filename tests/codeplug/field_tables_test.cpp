@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "codeplug/encryption_keys.h"
 #include "document/default_codeplug.h"
 #include "image/fields.h"
 #include "resources/lang_reader.h"
@@ -153,6 +154,29 @@ TEST(FieldTablesTogether, SingleTablesNeverShareABit) {
             }
         }
     }
+}
+
+// Encryption keys are in use from record 0 up to the first free one.
+TEST(FieldTablesTogether, LeadingRunEndsAtTheFirstFreeRecord) {
+    const TableFields& keys = encryptionKeyTableFields();
+    CodeplugImage image;
+    const auto keyId = [&](std::size_t i) { return image.u8(keys.offset(i, kMainPart)); };
+    image.setU8(keys.offset(0, kMainPart), 0);
+    image.setU8(keys.offset(1, kMainPart), 5);
+    image.setU8(keys.offset(3, kMainPart), 7);
+    EXPECT_EQ(keys.recordsInUse(image), (std::vector<std::size_t>{0, 1}));
+
+    const std::vector<std::size_t> three{0, 1, 2};
+    keys.setRecordsInUse(image, three);
+    EXPECT_EQ(keys.recordsInUse(image), three);
+    EXPECT_EQ(keyId(1), 5);  // an ID in use stays
+    EXPECT_EQ(keyId(2), 1);  // a free record taken into use gets one
+    EXPECT_EQ(keyId(3), 0);  // records after the run are freed
+
+    const std::vector<std::size_t> one{0};
+    keys.setRecordsInUse(image, one);
+    EXPECT_EQ(keys.recordsInUse(image), one);
+    EXPECT_EQ(keyId(1), 0);
 }
 
 TEST(RepeatedField, ElementsLieAStrideApart) {
