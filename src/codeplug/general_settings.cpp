@@ -33,6 +33,7 @@ constexpr Field kGeneralFields[] = {
     gf::kBatterySaveMode,
     gf::kBandULow,
     gf::kBandUHigh,
+    gf::kSaveDate,
     gf::kCarrierSquelchLevel,
     gf::kPrivateCallMatch,
     gf::kGroupCallMatch,

@@ -30,8 +30,8 @@ inline constexpr std::size_t kPasswordSize = 8;
 
 // The general settings' fields: part 0 relative to the page at 0x5000, part
 // 1 the APRS bytes at 0x5700. A lock or flag byte is on only at kFlagOn;
-// passwords are up to 8 ASCII digits. The save date (0x5010) and the bytes
-// other settings share are left undeclared here.
+// passwords are up to 8 ASCII digits. The keys, menu and alert settings in
+// the page are declared with their own tables.
 namespace general_fields {
 inline constexpr std::uint8_t kAprsPart = 1;
 
@@ -58,6 +58,9 @@ inline constexpr Field kBatterySaveMode =
     choice("battery_save_mode", 0x03, 5, 3, kBatterySaveWords);
 inline constexpr Field kBandULow = frequency("u_band_low", 0x04);
 inline constexpr Field kBandUHigh = frequency("u_band_high", 0x08);
+// The date the image was last saved, as "2026-03-05".
+inline constexpr Field kSaveDate =
+    text("last_saved", regions::kSaveDate - regions::kGeneralSettings, regions::kSaveDateSize);
 inline constexpr Field kCarrierSquelchLevel = byteField("carrier_squelch_level", 0x0c);
 inline constexpr Field kPrivateCallMatch = flag("private_call_match", 0x0d, 0);
 inline constexpr Field kGroupCallMatch = flag("group_call_match", 0x0d, 1);
