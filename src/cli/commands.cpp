@@ -8,6 +8,7 @@
 #include "cli/contact_commands.h"
 #include "cli/link_commands.h"
 #include "cli/service_commands.h"
+#include "cli/text_commands.h"
 #include "codeplug/accessories.h"
 #include "codeplug/channels.h"
 #include "codeplug/contacts.h"
@@ -204,6 +205,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     addLinkCommands(app, run);
     addServiceCommands(app, run);
     addContactCommands(app, run);
+    addTextCommands(app, run);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {

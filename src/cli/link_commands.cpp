@@ -13,10 +13,13 @@
 #include <thread>
 
 #include "cli/commands.h"
+#include "cli/text_commands.h"
 #include "document/cdmr_doc.h"
 #include "document/data_file.h"
+#include "image/regions.h"
 #include "link/exchanges.h"
 #include "link/link_string.h"
+#include "link/sector_map.h"
 #include "link/sim_server.h"
 #include "link/transfer.h"
 #include "link/virtual_radio.h"
@@ -240,6 +243,43 @@ TransferResult runTransferJob(CliRun& run, TransferRequest request) {
     return result;
 }
 
+// Reads the radio back and compares it with `written`, naming every field
+// that differs. The blocks a write does not send (the radio's information,
+// and the alignment data unless it was sent) and the save date a write
+// stamps are the radio's own and are not compared. False, with the reason given, when the radio
+// differs or cannot be read.
+bool verifyRadio(CliRun& run, const std::string& link, const std::optional<std::string>& password,
+                 CodeplugImage written, bool alignmentWritten, const std::string& what) {
+    TransferRequest request;
+    request.link = link;
+    request.password = password;
+    request.options.direction = Direction::Read;
+    request.image = written;
+    const TransferResult result = runTransferJob(run, std::move(request));
+    if (!result.ok) {
+        return false;
+    }
+    if (!result.skipped.empty()) {
+        run.fail("verification failed: the radio lacks blocks " + blockList(result.skipped));
+        return false;
+    }
+    const int firstSent = alignmentWritten ? kAlignmentBlock : kAlignmentBlock + 1;
+    const std::size_t own = static_cast<std::size_t>(firstSent) * kPageSize;
+    const auto radio = result.image.bytes(0, own);
+    std::copy(radio.begin(), radio.end(), written.bytes(0, own).begin());
+    // A write dates the copy it sends: the date is the radio's, not the file's.
+    const auto date = result.image.bytes(regions::kSaveDate, regions::kSaveDateSize);
+    std::copy(date.begin(), date.end(),
+              written.bytes(regions::kSaveDate, regions::kSaveDateSize).begin());
+    if (!reportDifferences(run, written, result.image)) {
+        run.fail("verification failed: the radio does not hold " + what +
+                 " (the differences are listed above)");
+        return false;
+    }
+    run.out << "verified: the radio holds " << what << '\n';
+    return true;
+}
+
 // --- The commands ---
 
 void addDetect(CLI::App& app, CliRun& run) {
@@ -348,9 +388,13 @@ void addWrite(CLI::App& app, CliRun& run) {
         std::string password;
         bool includeAlignment = false;
         bool allowPartial = false;
+        bool verify = false;
     };
     auto args = std::make_shared<Args>();
     command->add_option("IN", args->in, "The data file to send")->required();
+    command->add_flag("--verify", args->verify,
+                      "Read the radio back afterwards and compare it with what was sent (the "
+                      "password, if given, also serves for reading)");
     addLinkOption(command, args->link);
     auto* password =
         command->add_option("--password", args->password, "The radio's write password");
@@ -371,6 +415,8 @@ void addWrite(CLI::App& app, CliRun& run) {
             return;
         }
         stampSaveDate(request.image, localToday());
+        const CodeplugImage sent = request.image;
+        const std::optional<std::string> givenPassword = request.password;
         const TransferResult result = runTransferJob(run, std::move(request));
         if (!result.ok) {
             return;
@@ -385,6 +431,41 @@ void addWrite(CLI::App& app, CliRun& run) {
             run.err << "dmrcps-cli: warning: " << text << '\n';
         }
         run.out << "wrote " << args->in << " to the radio\n";
+        if (args->verify) {
+            verifyRadio(run, args->link, givenPassword, sent, args->includeAlignment, args->in);
+        }
+    });
+}
+
+void addVerify(CLI::App& app, CliRun& run) {
+    auto* command = app.add_subcommand(
+        "verify",
+        "Read the radio and compare it with a data file, field by field (exit 1 when "
+        "they differ)");
+    struct Args {
+        std::string link;
+        std::string in;
+        std::string password;
+        bool includeAlignment = false;
+    };
+    auto args = std::make_shared<Args>();
+    command->add_option("FILE", args->in, "The data file the radio should hold")->required();
+    addLinkOption(command, args->link);
+    auto* password = command->add_option("--password", args->password, "The radio's read password");
+    command->add_flag("--include-alignment", args->includeAlignment,
+                      "Also compare block 2, the alignment data");
+    run.onRun(command, [&run, args, password] {
+        CodeplugImage expected;
+        const FileResult loaded = readDataFile(args->in, expected);
+        if (!loaded) {
+            run.fail(fileErrorText(loaded, run.lang()));
+            return;
+        }
+        std::optional<std::string> given;
+        if (password->count() > 0) {
+            given = args->password;
+        }
+        verifyRadio(run, args->link, given, std::move(expected), args->includeAlignment, args->in);
     });
 }
 
@@ -400,6 +481,18 @@ std::optional<FaultMode> faultMode(const std::string& text) {
     }
     if (text == "disconnect") {
         return FaultMode::Disconnect;
+    }
+    if (text == "forget") {
+        return FaultMode::Forget;
+    }
+    if (text == "cut") {
+        return FaultMode::Cut;
+    }
+    if (text == "garble") {
+        return FaultMode::Garble;
+    }
+    if (text == "flood") {
+        return FaultMode::Flood;
     }
     return std::nullopt;
 }
@@ -417,6 +510,7 @@ void addSim(CLI::App& app, CliRun& run) {
         unsigned latencyMs = 0;
         std::uint64_t failAt = 0;
         std::string failMode = "silent";
+        std::uint64_t failSeed = 0;
         std::string dump;
     };
     auto args = std::make_shared<Args>();
@@ -434,7 +528,13 @@ void addSim(CLI::App& app, CliRun& run) {
     command->add_option("--latency-ms", args->latencyMs, "Delay of every answer");
     command->add_option("--fail-at", args->failAt,
                         "Inject a fault at this exchange of every connection (from 1)");
-    command->add_option("--fail-mode", args->failMode, "silent, nak, echo or disconnect")
+    command
+        ->add_option("--fail-mode", args->failMode,
+                     "silent, nak, echo, disconnect, forget, cut, garble or flood")
+        ->capture_default_str();
+    command
+        ->add_option("--fail-seed", args->failSeed,
+                     "Seed of the random bytes of the garble and flood faults")
         ->capture_default_str();
     command->add_option("--dump", args->dump,
                         "Write the radio's memory as a data file when a connection ends");
@@ -470,7 +570,7 @@ void addSim(CLI::App& app, CliRun& run) {
             radio.setWritePassword(args->writePassword);
         }
         radio.setLatency(std::chrono::milliseconds(args->latencyMs));
-        radio.setFault(Fault{args->failAt, *mode});
+        radio.setFault(Fault{args->failAt, *mode, args->failSeed});
 
         SimServer server(radio);
         if (!server.listen(hostPort->first, hostPort->second, &error)) {
@@ -503,6 +603,7 @@ void addLinkCommands(CLI::App& app, CliRun& run) {
     addDetect(app, run);
     addRead(app, run);
     addWrite(app, run);
+    addVerify(app, run);
     addSim(app, run);
 }
 

@@ -45,7 +45,8 @@ void ChannelRecord::setChannelType(unsigned v) const {
 }
 
 std::string ChannelRecord::rxTone(std::string_view noneText) const {
-    return codec::toneLoadText(image().bytes(offset() + cf::kRxTone.at, codec::kToneWidth), noneText);
+    return codec::toneLoadText(image().bytes(offset() + cf::kRxTone.at, codec::kToneWidth),
+                               noneText);
 }
 
 void ChannelRecord::setRxTone(std::string_view text) const {
@@ -53,7 +54,8 @@ void ChannelRecord::setRxTone(std::string_view text) const {
 }
 
 std::string ChannelRecord::txTone(std::string_view noneText) const {
-    return codec::toneLoadText(image().bytes(offset() + cf::kTxTone.at, codec::kToneWidth), noneText);
+    return codec::toneLoadText(image().bytes(offset() + cf::kTxTone.at, codec::kToneWidth),
+                               noneText);
 }
 
 void ChannelRecord::setTxTone(std::string_view text) const {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "image/codecs.h"
-#include "image/fields.h"
 #include "image/codeplug_image.h"
+#include "image/fields.h"
 #include "image/record.h"
 #include "image/references.h"
 
@@ -46,11 +46,11 @@ inline constexpr std::string_view kPowerWords[] = {"low", "middle", "high"};
 inline constexpr std::string_view kBandwidthWords[] = {"narrow", "wide"};
 inline constexpr std::string_view kDigitalAdmitWords[] = {"always", "channel_free",
                                                           "colour_code_free"};
-inline constexpr std::string_view kAnalogAdmitWords[] = {"always", "channel_free",
-                                                         "correct_tone", "incorrect_tone"};
+inline constexpr std::string_view kAnalogAdmitWords[] = {"always", "channel_free", "correct_tone",
+                                                         "incorrect_tone"};
 inline constexpr std::string_view kSlotWords[] = {"slot1", "slot2"};
 inline constexpr std::string_view kSignallingWords[] = {"none", "two_tone", "personality"};
-inline constexpr std::string_view kStepWords[] = {"2.5", "5",  "6.25", "10",
+inline constexpr std::string_view kStepWords[] = {"2.5",  "5",  "6.25", "10",
                                                   "12.5", "25", "50",   "100"};
 
 inline constexpr Field kName = inPart(text("name", 0, 11), kNamePart);
@@ -100,8 +100,10 @@ inline constexpr Field kTxSignallingSystem = number("tx_signalling_system", 25, 
 inline constexpr Field kTalkAroundStatus = number("talk_around_status", 26, 5, 2);
 inline constexpr Field kTalkAround = flag("talk_around", 26, 4);
 inline constexpr Field kSignallingType = choice("signalling_type", 26, 0, 3, kSignallingWords);
-inline constexpr Field kRrsRevertChannel = reference("rrs_revert_channel", 27, 0, 16, List::Channels);
-inline constexpr Field kGpsRevertChannel = reference("gps_revert_channel", 29, 0, 16, List::Channels);
+inline constexpr Field kRrsRevertChannel =
+    reference("rrs_revert_channel", 27, 0, 16, List::Channels);
+inline constexpr Field kGpsRevertChannel =
+    reference("gps_revert_channel", 29, 0, 16, List::Channels);
 inline constexpr Field kAutoResetTime = byteField("auto_reset_time", 32);
 inline constexpr Field kCallAnswerTime = byteField("call_answer_time", 33);
 inline constexpr Field kFrequencyStep = choice("frequency_step", 34, 4, 4, kStepWords);
@@ -164,12 +166,22 @@ public:
     unsigned analogTxAdmit() const { return get(channel_fields::kAnalogTxAdmit); }
     void setAnalogTxAdmit(unsigned v) const { set(channel_fields::kAnalogTxAdmit, v); }
 
-    bool emergencyAlarmIndication() const { return get(channel_fields::kEmergencyAlarmIndication) != 0; }
-    void setEmergencyAlarmIndication(bool v) const { set(channel_fields::kEmergencyAlarmIndication, v ? 1u : 0u); }
+    bool emergencyAlarmIndication() const {
+        return get(channel_fields::kEmergencyAlarmIndication) != 0;
+    }
+    void setEmergencyAlarmIndication(bool v) const {
+        set(channel_fields::kEmergencyAlarmIndication, v ? 1u : 0u);
+    }
     bool emergencyAlarmAck() const { return get(channel_fields::kEmergencyAlarmAck) != 0; }
-    void setEmergencyAlarmAck(bool v) const { set(channel_fields::kEmergencyAlarmAck, v ? 1u : 0u); }
-    bool emergencyCallIndication() const { return get(channel_fields::kEmergencyCallIndication) != 0; }
-    void setEmergencyCallIndication(bool v) const { set(channel_fields::kEmergencyCallIndication, v ? 1u : 0u); }
+    void setEmergencyAlarmAck(bool v) const {
+        set(channel_fields::kEmergencyAlarmAck, v ? 1u : 0u);
+    }
+    bool emergencyCallIndication() const {
+        return get(channel_fields::kEmergencyCallIndication) != 0;
+    }
+    void setEmergencyCallIndication(bool v) const {
+        set(channel_fields::kEmergencyCallIndication, v ? 1u : 0u);
+    }
     unsigned emergencySystem() const { return get(channel_fields::kEmergencySystem); }
     void setEmergencySystem(unsigned v) const { set(channel_fields::kEmergencySystem, v); }
 
@@ -177,14 +189,24 @@ public:
     void setAutoDetectResetTime(unsigned v) const { set(channel_fields::kAutoDetectResetTime, v); }
 
     unsigned privateCallConfirmed() const { return get(channel_fields::kPrivateCallConfirmed); }
-    void setPrivateCallConfirmed(unsigned v) const { set(channel_fields::kPrivateCallConfirmed, v); }
-    unsigned shortDataSignificanceBit() const { return get(channel_fields::kShortDataSignificanceBit); }
-    void setShortDataSignificanceBit(unsigned v) const { set(channel_fields::kShortDataSignificanceBit, v); }
+    void setPrivateCallConfirmed(unsigned v) const {
+        set(channel_fields::kPrivateCallConfirmed, v);
+    }
+    unsigned shortDataSignificanceBit() const {
+        return get(channel_fields::kShortDataSignificanceBit);
+    }
+    void setShortDataSignificanceBit(unsigned v) const {
+        set(channel_fields::kShortDataSignificanceBit, v);
+    }
     unsigned accessPolicy() const { return get(channel_fields::kAccessPolicy); }
     void setAccessPolicy(unsigned v) const { set(channel_fields::kAccessPolicy, v); }
 
-    bool talkAroundDualCapacity() const { return get(channel_fields::kTalkAroundDualCapacity) != 0; }
-    void setTalkAroundDualCapacity(bool v) const { set(channel_fields::kTalkAroundDualCapacity, v ? 1u : 0u); }
+    bool talkAroundDualCapacity() const {
+        return get(channel_fields::kTalkAroundDualCapacity) != 0;
+    }
+    void setTalkAroundDualCapacity(bool v) const {
+        set(channel_fields::kTalkAroundDualCapacity, v ? 1u : 0u);
+    }
     unsigned timeSlot() const { return get(channel_fields::kTimeSlot); }
     void setTimeSlot(unsigned v) const { set(channel_fields::kTimeSlot, v); }
     unsigned colourCode() const { return get(channel_fields::kColourCode); }
@@ -204,11 +226,15 @@ public:
 
     // Tones: the stored 16-bit code (byte 0 low, byte 1 high; FF FF = none)
     // and its text form. `noneText` is what a missing tone reads as.
-    std::uint16_t rxToneCode() const { return static_cast<std::uint16_t>(get(channel_fields::kRxTone)); }
+    std::uint16_t rxToneCode() const {
+        return static_cast<std::uint16_t>(get(channel_fields::kRxTone));
+    }
     void setRxToneCode(std::uint16_t v) const { set(channel_fields::kRxTone, v); }
     std::string rxTone(std::string_view noneText = {}) const;
     void setRxTone(std::string_view text) const;
-    std::uint16_t txToneCode() const { return static_cast<std::uint16_t>(get(channel_fields::kTxTone)); }
+    std::uint16_t txToneCode() const {
+        return static_cast<std::uint16_t>(get(channel_fields::kTxTone));
+    }
     void setTxToneCode(std::uint16_t v) const { set(channel_fields::kTxTone, v); }
     std::string txTone(std::string_view noneText = {}) const;
     void setTxTone(std::string_view text) const;
@@ -233,8 +259,12 @@ public:
     void setRxSquelchMode(unsigned v) const { set(channel_fields::kRxSquelchMode, v); }
     unsigned monitorSquelchMode() const { return get(channel_fields::kMonitorSquelchMode); }
     void setMonitorSquelchMode(unsigned v) const { set(channel_fields::kMonitorSquelchMode, v); }
-    unsigned channelChangeSquelchMode() const { return get(channel_fields::kChannelChangeSquelchMode); }
-    void setChannelChangeSquelchMode(unsigned v) const { set(channel_fields::kChannelChangeSquelchMode, v); }
+    unsigned channelChangeSquelchMode() const {
+        return get(channel_fields::kChannelChangeSquelchMode);
+    }
+    void setChannelChangeSquelchMode(unsigned v) const {
+        set(channel_fields::kChannelChangeSquelchMode, v);
+    }
 
     unsigned rxSignallingSystem() const { return get(channel_fields::kRxSignallingSystem); }
     void setRxSignallingSystem(unsigned v) const { set(channel_fields::kRxSignallingSystem, v); }

@@ -284,6 +284,16 @@ std::uint8_t Field::byteMask(std::size_t i) const {
     return static_cast<std::uint8_t>(((1u << width) - 1u) << shift);
 }
 
+std::uint8_t fieldOwns(std::span<const std::uint8_t> bytes, const Field& f, std::size_t i) {
+    if (f.codec == FieldCodec::Text) {
+        // A text owns its bytes up to its terminator; what lies after it is
+        // no part of the value.
+        const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+        return i <= static_cast<std::size_t>(end - bytes.begin()) ? 0xFF : 0x00;
+    }
+    return f.byteMask(i);
+}
+
 unsigned fieldMax(const Field& f) {
     if (f.width >= 32) {
         return 0xFFFFFFFFu;
@@ -308,10 +318,17 @@ std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t bas
     if (!shown) {
         return std::nullopt;
     }
-    // A text the import would refuse is no value; the bytes stay raw.
+    // Only a text that gives the field's bits back is its value; otherwise
+    // the caller keeps the bytes raw.
     Scratch again = original;
     if (store(again, f, *shown)) {
         return std::nullopt;
+    }
+    for (std::size_t i = 0; i < original.length; ++i) {
+        const std::uint8_t mask = fieldOwns(original.span(), f, i);
+        if ((original.bytes[i] & mask) != (again.bytes[i] & mask)) {
+            return std::nullopt;
+        }
     }
     return shown;
 }
@@ -463,7 +480,7 @@ std::string TableFields::recordName(const CodeplugImage& image, std::size_t inde
         return {};
     }
     const Field& f = fields[*nameField];
-    return codec::textLoad(image.bytes(offset(index, f.part) + f.at, f.size));
+    return radioToUtf8(codec::textLoad(image.bytes(offset(index, f.part) + f.at, f.size)));
 }
 
 const Field* TableFields::field(std::string_view fieldName) const {

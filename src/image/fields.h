@@ -116,6 +116,10 @@ unsigned fieldValue(const CodeplugImage& image, std::size_t base, const Field& f
                     std::size_t element = 0);
 void setFieldValue(CodeplugImage& image, std::size_t base, const Field& f, unsigned v,
                    std::size_t element = 0);
+// The bits of byte `i` of the field's bytes `bytes` (one element's) that its
+// value decides: byteMask(i), except that a text decides only the bytes up
+// to and with its terminator.
+std::uint8_t fieldOwns(std::span<const std::uint8_t> bytes, const Field& f, std::size_t i);
 // The largest value the field's bits hold.
 unsigned fieldMax(const Field& f);
 
@@ -174,7 +178,8 @@ struct TableFields {
     void setRecordsInUse(CodeplugImage& image, std::span<const std::size_t> records) const;
     // Bytes the presence itself occupies (the count or the bitmap).
     std::size_t presenceLength() const;
-    // The name of record `index`, empty when the table has no name field.
+    // The name of record `index` in UTF-8, empty when the table has no name
+    // field.
     std::string recordName(const CodeplugImage& image, std::size_t index) const;
     const Field* field(std::string_view fieldName) const;
 };

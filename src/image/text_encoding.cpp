@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace dmrcps {
@@ -11,10 +12,13 @@ namespace {
 // and conversion goes on one byte later.
 std::string convert(std::string_view in, const char* to, const char* from,
                     std::string_view replacement) {
-    std::string out;
-    if (in.empty()) {
-        return out;
+    // Both character sets are ASCII where ASCII is: most names need no
+    // converter at all.
+    if (std::all_of(in.begin(), in.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return std::string(in);
     }
+    std::string out;
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return std::string(in);
