@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     libusb-1.0-0-dev liborcus-dev libxlsxwriter-dev libfreexl-dev
-    libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libcli11-dev libyaml-cpp-dev libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     xvfb xauth python3
     help2man librsvg2-bin desktop-file-utils appstream dpkg-dev

@@ -10,6 +10,7 @@
 #include "cli/fleet_commands.h"
 #include "cli/link_commands.h"
 #include "cli/service_commands.h"
+#include "cli/text_commands.h"
 #include "codeplug/accessories.h"
 #include "codeplug/channels.h"
 #include "codeplug/contacts.h"
@@ -237,6 +238,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     addContactCommands(app, run);
     addChannelCommands(app, run);
     addFleetCommands(app, run);
+    addTextCommands(app, run);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {

@@ -14,10 +14,13 @@
 
 #include "cli/commands.h"
 #include "cli/fleet_commands.h"
+#include "cli/text_commands.h"
 #include "document/cdmr_doc.h"
 #include "document/data_file.h"
+#include "image/regions.h"
 #include "link/exchanges.h"
 #include "link/link_string.h"
+#include "link/sector_map.h"
 #include "link/sim_server.h"
 #include "link/transfer.h"
 #include "link/virtual_radio.h"
@@ -247,6 +250,48 @@ TransferResult runTransferJob(CliRun& run, TransferRequest request) {
     return result;
 }
 
+// Reads the radio back and compares it with `written`, naming every field
+// that differs. The blocks a write does not send (the radio's information,
+// and the alignment data unless it was sent) and the save date a write
+// stamps are the radio's own and are not compared. False, with the reason given, when the radio
+// differs or cannot be read.
+bool verifyRadio(CliRun& run, const std::string& link, const std::optional<std::string>& password,
+                 CodeplugImage written, bool alignmentWritten, const std::string& what) {
+    TransferRequest request;
+    request.link = link;
+    request.password = password;
+    request.options.direction = Direction::Read;
+    request.image = written;
+    const TransferResult result = runTransferJob(run, std::move(request));
+    if (!result.ok) {
+        return false;
+    }
+    if (!result.skipped.empty()) {
+        run.fail("verification failed: the radio lacks blocks " + blockList(result.skipped));
+        return false;
+    }
+    const int firstSent = alignmentWritten ? kAlignmentBlock : kAlignmentBlock + 1;
+    const std::size_t own = static_cast<std::size_t>(firstSent) * kPageSize;
+    const auto radio = result.image.bytes(0, own);
+    std::copy(radio.begin(), radio.end(), written.bytes(0, own).begin());
+    // Each block's tag byte is the transfer's to set.
+    for (std::size_t page = 0; page < kPageCount; ++page) {
+        const std::size_t tag = page * kPageSize + kTagOffset;
+        written.setU8(tag, result.image.u8(tag));
+    }
+    // A write dates the copy it sends: the date is the radio's, not the file's.
+    const auto date = result.image.bytes(regions::kSaveDate, regions::kSaveDateSize);
+    std::copy(date.begin(), date.end(),
+              written.bytes(regions::kSaveDate, regions::kSaveDateSize).begin());
+    if (!reportDifferences(run, written, result.image)) {
+        run.fail("verification failed: the radio does not hold " + what +
+                 " (the differences are listed above)");
+        return false;
+    }
+    run.out << "verified: the radio holds " << what << '\n';
+    return true;
+}
+
 // --- The commands ---
 
 void addDetect(CLI::App& app, CliRun& run) {
@@ -365,9 +410,13 @@ void addWrite(CLI::App& app, CliRun& run) {
         std::string password;
         bool includeAlignment = false;
         bool allowPartial = false;
+        bool verify = false;
     };
     auto args = std::make_shared<Args>();
     command->add_option("IN", args->in, "The data file to send")->required();
+    command->add_flag("--verify", args->verify,
+                      "Read the radio back afterwards and compare it with what was sent (the "
+                      "password, if given, also serves for reading)");
     addLinkOption(command, args->link);
     auto* password =
         command->add_option("--password", args->password, "The radio's write password");
@@ -388,6 +437,8 @@ void addWrite(CLI::App& app, CliRun& run) {
             return;
         }
         stampSaveDate(request.image, localToday());
+        const CodeplugImage sent = request.image;
+        const std::optional<std::string> givenPassword = request.password;
         const TransferResult result = runTransferJob(run, std::move(request));
         if (!result.ok) {
             return;
@@ -402,6 +453,41 @@ void addWrite(CLI::App& app, CliRun& run) {
             run.err << "dmrcps-cli: warning: " << text << '\n';
         }
         run.out << "wrote " << args->in << " to the radio\n";
+        if (args->verify) {
+            verifyRadio(run, args->link, givenPassword, sent, args->includeAlignment, args->in);
+        }
+    });
+}
+
+void addVerify(CLI::App& app, CliRun& run) {
+    auto* command = app.add_subcommand(
+        "verify",
+        "Read the radio and compare it with a data file, field by field (exit 1 when "
+        "they differ)");
+    struct Args {
+        std::string link;
+        std::string in;
+        std::string password;
+        bool includeAlignment = false;
+    };
+    auto args = std::make_shared<Args>();
+    command->add_option("FILE", args->in, "The data file the radio should hold")->required();
+    addLinkOption(command, args->link);
+    auto* password = command->add_option("--password", args->password, "The radio's read password");
+    command->add_flag("--include-alignment", args->includeAlignment,
+                      "Also compare block 2, the alignment data");
+    run.onRun(command, [&run, args, password] {
+        CodeplugImage expected;
+        const FileResult loaded = readDataFile(args->in, expected);
+        if (!loaded) {
+            run.fail(fileErrorText(loaded, run.lang()));
+            return;
+        }
+        std::optional<std::string> given;
+        if (password->count() > 0) {
+            given = args->password;
+        }
+        verifyRadio(run, args->link, given, std::move(expected), args->includeAlignment, args->in);
     });
 }
 
@@ -569,6 +655,7 @@ void addLinkCommands(CLI::App& app, CliRun& run) {
     addDetect(app, run);
     addRead(app, run);
     addWrite(app, run);
+    addVerify(app, run);
     addSim(app, run);
 }
 

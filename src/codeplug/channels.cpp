@@ -14,19 +14,16 @@
 namespace dmrcps {
 namespace {
 
-constexpr std::size_t kRxFreq = 0;
-constexpr std::size_t kTxFreq = 4;
-constexpr std::size_t kRxTone = 19;
-constexpr std::size_t kTxTone = 21;
+namespace cf = channel_fields;
 
 constexpr unsigned kMaxScanList = 32;
 constexpr unsigned kMaxRevertChannel = 1024;
 constexpr unsigned kDefaultTime = 10;
 
-unsigned readTime(const ChannelRecord& ch, std::size_t at) {
-    const unsigned v = ch.image().u8(ch.offset() + at);
+unsigned readTime(const ChannelRecord& ch, const Field& f) {
+    const unsigned v = fieldValue(ch.image(), ch.offset(), f);
     if (v == 0) {
-        ch.image().setU8(ch.offset() + at, kDefaultTime);
+        setFieldValue(ch.image(), ch.offset(), f, kDefaultTime);
         return kDefaultTime;
     }
     return v;
@@ -46,48 +43,50 @@ ChannelRecord::ChannelRecord(CodeplugImage& image, std::size_t index)
     : RecordView(image, regions::channelOffset(index)), index_(index) {}
 
 void ChannelRecord::setChannelType(unsigned v) const {
-    setBits(8, 6, 2, v);
+    set(cf::kType, v);
     image().setBits(regions::channelContactOffset(index_), 0, 2, v);
 }
 
 std::string ChannelRecord::rxTone(std::string_view noneText) const {
-    return codec::toneLoadText(image().bytes(offset() + kRxTone, codec::kToneWidth), noneText);
+    return codec::toneLoadText(image().bytes(offset() + cf::kRxTone.at, codec::kToneWidth),
+                               noneText);
 }
 
 void ChannelRecord::setRxTone(std::string_view text) const {
-    codec::toneStoreText(text, image().bytes(offset() + kRxTone, codec::kToneWidth));
+    codec::toneStoreText(text, image().bytes(offset() + cf::kRxTone.at, codec::kToneWidth));
 }
 
 std::string ChannelRecord::txTone(std::string_view noneText) const {
-    return codec::toneLoadText(image().bytes(offset() + kTxTone, codec::kToneWidth), noneText);
+    return codec::toneLoadText(image().bytes(offset() + cf::kTxTone.at, codec::kToneWidth),
+                               noneText);
 }
 
 void ChannelRecord::setTxTone(std::string_view text) const {
-    codec::toneStoreText(text, image().bytes(offset() + kTxTone, codec::kToneWidth));
+    codec::toneStoreText(text, image().bytes(offset() + cf::kTxTone.at, codec::kToneWidth));
 }
 
 void ChannelRecord::setRrsRevertChannel(long v) const {
-    setU16(27, revertValue(v));
+    set(cf::kRrsRevertChannel, revertValue(v));
 }
 
 void ChannelRecord::setGpsRevertChannel(long v) const {
-    setU16(29, revertValue(v));
+    set(cf::kGpsRevertChannel, revertValue(v));
 }
 
 unsigned ChannelRecord::autoResetTime() const {
-    return readTime(*this, 32);
+    return readTime(*this, cf::kAutoResetTime);
 }
 
 void ChannelRecord::setAutoResetTime(long v) const {
-    setU8(32, timeValue(v));
+    set(cf::kAutoResetTime, timeValue(v));
 }
 
 unsigned ChannelRecord::callAnswerTime() const {
-    return readTime(*this, 33);
+    return readTime(*this, cf::kCallAnswerTime);
 }
 
 void ChannelRecord::setCallAnswerTime(long v) const {
-    setU8(33, timeValue(v));
+    set(cf::kCallAnswerTime, timeValue(v));
 }
 
 std::string ChannelRecord::name() const {
@@ -116,14 +115,114 @@ void ChannelRecord::setName(std::string_view text, LangReader& lang) const {
 }
 
 unsigned ChannelRecord::contact() const {
-    const std::size_t at = regions::channelContactOffset(index_);
-    return (static_cast<unsigned>(image().u8(at) >> 4) << 8) | image().u8(at + 1);
+    return fieldValue(image(), regions::channelContactOffset(index_), cf::kContact);
 }
 
 void ChannelRecord::setContact(unsigned slotNumber) const {
     const std::size_t at = regions::channelContactOffset(index_);
     image().setU8(at, static_cast<std::uint8_t>(((slotNumber >> 8) & 0x0F) << 4));
     image().setU8(at + 1, static_cast<std::uint8_t>(slotNumber & 0xFF));
+}
+
+namespace {
+
+constexpr Field kChannelFields[] = {
+    cf::kName,
+    cf::kRxFrequency,
+    cf::kTxFrequency,
+    cf::kType,
+    cf::kRxOnly,
+    cf::kSquelch,
+    cf::kLoneWorker,
+    cf::kPower,
+    cf::kBandwidth,
+    cf::kAutoStartScan,
+    cf::kScanList,
+    cf::kAutoDetectTxMode,
+    cf::kDigitalTxAdmit,
+    cf::kAnalogTxAdmit,
+    cf::kEmergencyAlarmIndication,
+    cf::kEmergencyAlarmAck,
+    cf::kEmergencyCallIndication,
+    cf::kEmergencySystem,
+    cf::kAutoDetectResetTime,
+    cf::kPrivateCallConfirmed,
+    cf::kShortDataSignificanceBit,
+    cf::kAccessPolicy,
+    cf::kTalkAroundDualCapacity,
+    cf::kTimeSlot,
+    cf::kColourCode,
+    cf::kEncryption,
+    cf::kEncryptionKey,
+    cf::kGpsSystem,
+    cf::kRxGroupList,
+    cf::kPersonality,
+    cf::kRxTone,
+    cf::kTxTone,
+    cf::kPreEmphasis,
+    cf::kDeEmphasis,
+    cf::kScrambler,
+    cf::kVox,
+    cf::kDtmfSystem,
+    cf::kPttIdDisplay,
+    cf::kRxSquelchMode,
+    cf::kMonitorSquelchMode,
+    cf::kChannelChangeSquelchMode,
+    cf::kRxSignallingSystem,
+    cf::kTxSignallingSystem,
+    cf::kTalkAroundStatus,
+    cf::kTalkAround,
+    cf::kSignallingType,
+    cf::kRrsRevertChannel,
+    cf::kGpsRevertChannel,
+    cf::kAutoResetTime,
+    cf::kCallAnswerTime,
+    cf::kFrequencyStep,
+    cf::kAutoResetMode,
+    cf::kContact,
+};
+
+std::size_t channelPart(std::size_t index, std::uint8_t part) {
+    switch (part) {
+        case cf::kNamePart:
+            return regions::channelNameOffset(index);
+        case cf::kContactPart:
+            return regions::channelContactOffset(index);
+        default:
+            return regions::channelOffset(index);
+    }
+}
+
+}  // namespace
+
+const TableFields& channelTableFields() {
+    static const TableFields table{
+        .name = "channels",
+        .recordWord = "channel",
+        .list = List::Channels,
+        .capacity = regions::kChannelCapacity,
+        .offset = channelPart,
+        .fields = kChannelFields,
+        .nameField = 0,
+        .presence = Presence::Counted16,
+        .presenceAt = regions::kChannelCount,
+        .partSizes = {regions::kChannelSize, regions::kChannelNameSize, 2},
+    };
+    return table;
+}
+
+const TableFields& vfoTableFields() {
+    static const TableFields table{
+        .name = "vfo",
+        .recordWord = "VFO",
+        .capacity = 2,
+        .offset = [](std::size_t index,
+                     std::uint8_t part) { return channelPart(kVfoA + index, part); },
+        .fields = std::span(kChannelFields).subspan(1),
+        .presence = Presence::Fixed,
+        .partSizes = {regions::kChannelSize, regions::kChannelNameSize, 2},
+    };
+    return table;
 }
 
 std::size_t ChannelTable::count() const {
@@ -148,8 +247,8 @@ bool ChannelTable::nameTaken(std::string_view name, std::size_t except) const {
 void resetChannel(CodeplugImage& image, std::size_t index, const codec::BandLimits& bands,
                   LangReader& lang) {
     const ChannelRecord ch(image, index);
-    const auto rx = image.bytes(ch.offset() + kRxFreq, codec::kFreqWidth);
-    const auto tx = image.bytes(ch.offset() + kTxFreq, codec::kFreqWidth);
+    const auto rx = image.bytes(ch.offset() + cf::kRxFrequency.at, codec::kFreqWidth);
+    const auto tx = image.bytes(ch.offset() + cf::kTxFrequency.at, codec::kFreqWidth);
     if (index == 0 || index == kVfoA) {
         codec::freqStore(bands.uLow, rx);
         codec::freqStore(bands.uLow, tx);
@@ -221,8 +320,8 @@ void resetChannelAtULow(CodeplugImage& image, std::size_t index, const codec::Ba
                         LangReader& lang) {
     resetChannel(image, index, bands, lang);
     const ChannelRecord ch(image, index);
-    codec::freqStore(bands.uLow, image.bytes(ch.offset() + kRxFreq, codec::kFreqWidth));
-    codec::freqStore(bands.uLow, image.bytes(ch.offset() + kTxFreq, codec::kFreqWidth));
+    codec::freqStore(bands.uLow, image.bytes(ch.offset() + cf::kRxFrequency.at, codec::kFreqWidth));
+    codec::freqStore(bands.uLow, image.bytes(ch.offset() + cf::kTxFrequency.at, codec::kFreqWidth));
 }
 
 std::optional<std::size_t> appendChannel(CodeplugImage& image, const codec::BandLimits& bands,

@@ -152,6 +152,10 @@ FileResult saveTarget(const std::filesystem::path& path, std::filesystem::path& 
 }  // namespace
 
 FileResult writeDataFile(const std::filesystem::path& path, const CodeplugImage& image) {
+    return writeFileSafely(path, image.all());
+}
+
+FileResult writeFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
     std::filesystem::path target;
     if (FileResult checked = saveTarget(path, target); !checked) {
         return checked;
@@ -167,7 +171,6 @@ FileResult writeDataFile(const std::filesystem::path& path, const CodeplugImage&
     // usual ones rather than mkstemp's private mode.
     struct stat old {};
     const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    const auto bytes = image.all();
     bool ok =
         ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     int err = ok ? 0 : errno;

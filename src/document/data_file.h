@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 
 #include "image/codeplug_image.h"
@@ -36,6 +38,9 @@ FileResult readDataFile(const std::filesystem::path& path, CodeplugImage& image)
 // Writes the image to a temporary file beside `path`, flushes it to disk and
 // renames it over `path`, so a failed write never damages an existing file.
 FileResult writeDataFile(const std::filesystem::path& path, const CodeplugImage& image);
+
+// The same for any content: a text export, a log.
+FileResult writeFileSafely(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
 // Appends ".data" unless the path already ends in exactly ".data".
 std::filesystem::path withDataExtension(const std::filesystem::path& path);

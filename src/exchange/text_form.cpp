@@ -1,0 +1,790 @@
+#include "exchange/text_form.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+#include <variant>
+
+#include "codeplug/field_tables.h"
+#include "image/codecs.h"
+#include "image/fields.h"
+
+namespace dmrcps {
+
+namespace {
+
+constexpr std::string_view kNone = "none";
+
+// --- Records by name ---
+
+// The records in use of every table that a reference can name, with their
+// names, so references read and resolve without walking the tables again.
+class NameIndex {
+public:
+    explicit NameIndex(const CodeplugImage& image, bool byNumber = false)
+        : image_(&image), byNumber_(byNumber) {}
+
+    struct Entries {
+        std::vector<std::size_t> inUse;
+        std::vector<std::string> names;  // by position in inUse
+    };
+
+    const Entries& of(const TableFields& table) {
+        auto [it, added] = cache_.try_emplace(&table);
+        if (added) {
+            it->second.inUse = table.recordsInUse(*image_);
+            for (const std::size_t i : it->second.inUse) {
+                it->second.names.push_back(radioName(table, i));
+            }
+        }
+        return it->second;
+    }
+
+    // The text a reference shows: "none", the unique name, or "#N".
+    std::string referenceText(const Field& f, unsigned stored) {
+        if (f.bias > 0 && stored < f.bias) {
+            return std::string(kNone);
+        }
+        const std::size_t index = stored - f.bias;
+        const TableFields* target = tableOfList(*f.target);
+        if (target && target->nameField && !byNumber_) {
+            const Entries& e = of(*target);
+            const auto pos = std::find(e.inUse.begin(), e.inUse.end(), index);
+            if (pos != e.inUse.end()) {
+                const std::string& name = e.names[static_cast<std::size_t>(pos - e.inUse.begin())];
+                if (usableName(name) && std::count(e.names.begin(), e.names.end(), name) == 1) {
+                    return name;
+                }
+            }
+        }
+        return "#" + std::to_string(index + 1);
+    }
+
+    // What a reference text names: the stored value, or why it names nothing.
+    std::variant<unsigned, std::string> resolve(const Field& f, const std::string& text) {
+        if (text == kNone) {
+            if (f.bias == 0) {
+                return std::string("this reference cannot be none");
+            }
+            return 0u;
+        }
+        if (!text.empty() && text[0] == '#') {
+            unsigned n = 0;
+            const auto* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data() + 1, end, n);
+            if (ec != std::errc() || ptr != end || n == 0 || n - 1 + f.bias > fieldMax(f)) {
+                return "an entry number #1..#" + std::to_string(fieldMax(f) + 1 - f.bias);
+            }
+            return n - 1 + f.bias;
+        }
+        const TableFields* target = tableOfList(*f.target);
+        if (!target || !target->nameField) {
+            return std::string("an entry number like #1");
+        }
+        const Entries& e = of(*target);
+        const auto found = std::count(e.names.begin(), e.names.end(), text);
+        if (found == 0) {
+            return "no " + std::string(target->recordWord) + " named '" + text + "'";
+        }
+        if (found > 1) {
+            return std::to_string(found) + " " + std::string(target->recordWord) +
+                   " records are named '" + text + "'; write the entry number (#N)";
+        }
+        const auto pos = std::find(e.names.begin(), e.names.end(), text) - e.names.begin();
+        const std::size_t index = e.inUse[static_cast<std::size_t>(pos)];
+        if (index + f.bias > fieldMax(f)) {
+            return std::string("an entry this field cannot point at");
+        }
+        return static_cast<unsigned>(index + f.bias);
+    }
+
+    static bool usableName(const std::string& name) {
+        return !name.empty() && name != kNone && name[0] != '#';
+    }
+
+private:
+    std::string radioName(const TableFields& table, std::size_t index) const {
+        const Field& f = table.fields[*table.nameField];
+        return fieldText(*image_, table.offset(index, f.part), f).value_or(std::string());
+    }
+
+    const CodeplugImage* image_;
+    bool byNumber_;
+    std::map<const TableFields*, Entries> cache_;
+};
+
+bool isReference(const Field& f) {
+    return f.codec == FieldCodec::Reference && f.target.has_value();
+}
+
+bool slotted(const TableFields& t) {
+    return t.presence == Presence::BitmapClear || t.presence == Presence::BitmapSet ||
+           t.presence == Presence::FlagByte;
+}
+
+// --- The text as data ---
+
+// One value: a field, or one element of a repeated field.
+struct Value {
+    const Field* field = nullptr;
+    std::size_t element = 0;
+    std::string text;
+    int line = 0;
+};
+
+struct Record {
+    std::size_t index = 0;
+    std::vector<Value> values;
+    int line = 0;
+};
+
+struct Table {
+    const TableFields* table = nullptr;
+    std::vector<Record> records;
+    int line = 0;
+};
+
+struct RawRun {
+    std::size_t at = 0;
+    std::vector<std::uint8_t> bytes;
+    int line = 0;
+};
+
+struct Model {
+    std::vector<Table> tables;
+    std::vector<RawRun> raw;
+};
+
+// The text of one field of a record, or nothing when its bytes say nothing
+// the import would take.
+std::optional<std::string> valueText(const CodeplugImage& image, NameIndex& names,
+                                     const TableFields& t, std::size_t index, const Field& f,
+                                     std::size_t element) {
+    const std::size_t base = t.offset(index, f.part);
+    if (isReference(f)) {
+        return names.referenceText(f, fieldValue(image, base, f, element));
+    }
+    return fieldText(image, base, f, element);
+}
+
+// A repeated reference lists its elements up to the last one set; the
+// import fills the rest with none.
+bool trimsTrailingNone(const Field& f) {
+    return f.count > 1 && isReference(f) && f.bias > 0;
+}
+
+Model readModel(const CodeplugImage& image, bool referencesByNumber) {
+    Model model;
+    NameIndex names(image, referencesByNumber);
+    for (const TableFields* t : fieldTables()) {
+        Table table{t, {}, 0};
+        for (const std::size_t i : t->recordsInUse(image)) {
+            Record record{i, {}, 0};
+            for (const Field& f : t->fields) {
+                std::vector<Value> elements;
+                for (std::size_t e = 0; e < f.count; ++e) {
+                    auto text = valueText(image, names, *t, i, f, e);
+                    if (!text) {
+                        // An element the text cannot show: the whole field
+                        // stays raw.
+                        elements.clear();
+                        break;
+                    }
+                    elements.push_back({&f, e, std::move(*text), 0});
+                }
+                if (trimsTrailingNone(f)) {
+                    while (!elements.empty() && elements.back().text == kNone) {
+                        elements.pop_back();
+                    }
+                    if (elements.empty()) {
+                        elements.push_back({&f, 0, std::string(kNone), 0});
+                    }
+                }
+                record.values.insert(record.values.end(), elements.begin(), elements.end());
+            }
+            table.records.push_back(std::move(record));
+        }
+        model.tables.push_back(std::move(table));
+    }
+    return model;
+}
+
+std::string recordPath(const Table& table, std::size_t position) {
+    if (table.table->presence == Presence::Single) {
+        return std::string(table.table->name);
+    }
+    return std::string(table.table->name) + "[" + std::to_string(position + 1) + "]";
+}
+
+// Marks the bits a field's value decides in `owned`.
+void own(std::vector<std::uint8_t>& owned, const CodeplugImage& image, std::size_t base,
+         const Field& f, std::size_t element) {
+    const std::size_t at = base + element * f.stride + f.at;
+    const auto bytes = image.bytes(at, f.byteLength());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        owned[at + i] |= fieldOwns(bytes, f, i);
+    }
+}
+
+std::string valuePath(const std::string& record, const Value& v) {
+    std::string path = record + "." + std::string(v.field->name);
+    if (v.field->count > 1) {
+        path += "[" + std::to_string(v.element + 1) + "]";
+    }
+    return path;
+}
+
+// Applies the model over `image`: presence, the fields, the references, and
+// last the raw bytes, which never change a bit a field of the text decides
+// (`owned` collects those bits). The first fault is returned and the image
+// is then in an unknown state (the caller works on a copy).
+std::optional<TextError> applyModel(const Model& model, CodeplugImage& image,
+                                    std::vector<std::uint8_t>& owned) {
+    owned.assign(kImageSize, 0);
+    for (const Table& table : model.tables) {
+        const TableFields& t = *table.table;
+        std::vector<std::size_t> inUse;
+        for (const Record& r : table.records) {
+            inUse.push_back(r.index);
+        }
+        t.setRecordsInUse(image, inUse);
+        for (std::size_t i = 0; i < t.presenceLength(); ++i) {
+            owned[t.presenceAt + i] = 0xFF;
+        }
+        for (std::size_t p = 0; p < table.records.size(); ++p) {
+            const Record& r = table.records[p];
+            for (const Value& v : r.values) {
+                if (isReference(*v.field)) {
+                    continue;
+                }
+                const std::size_t base = t.offset(r.index, v.field->part);
+                if (auto reason = setFieldText(image, base, *v.field, v.text, v.element)) {
+                    return TextError{v.line, valuePath(recordPath(table, p), v),
+                                     "expected " + *reason + ", not '" + v.text + "'"};
+                }
+                own(owned, image, base, *v.field, v.element);
+            }
+        }
+    }
+    // References name records by what the tables now hold.
+    NameIndex names(image);
+    std::vector<std::pair<std::size_t, std::pair<const Value*, unsigned>>> resolved;
+    for (const Table& table : model.tables) {
+        const TableFields& t = *table.table;
+        for (std::size_t p = 0; p < table.records.size(); ++p) {
+            const Record& r = table.records[p];
+            for (const Value& v : r.values) {
+                if (!isReference(*v.field)) {
+                    continue;
+                }
+                auto stored = names.resolve(*v.field, v.text);
+                if (const auto* reason = std::get_if<std::string>(&stored)) {
+                    return TextError{v.line, valuePath(recordPath(table, p), v), *reason};
+                }
+                resolved.push_back(
+                    {t.offset(r.index, v.field->part), {&v, std::get<unsigned>(stored)}});
+            }
+        }
+    }
+    for (const auto& [base, value] : resolved) {
+        const Value& v = *value.first;
+        setFieldValue(image, base, *v.field, value.second, v.element);
+        own(owned, image, base, *v.field, v.element);
+    }
+    for (const RawRun& run : model.raw) {
+        const auto bytes = image.bytes(run.at, run.bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const std::uint8_t keep = owned[run.at + i];
+            bytes[i] = static_cast<std::uint8_t>((bytes[i] & keep) | (run.bytes[i] & ~keep));
+        }
+    }
+    return std::nullopt;
+}
+
+std::string hexOf(std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (const std::uint8_t b : bytes) {
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 0x0F]);
+    }
+    return out;
+}
+
+std::string addressText(std::size_t at) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%05zx", at);
+    return buf;
+}
+
+// Runs of differing bytes; runs closer than a few bytes join.
+template <class Differs>
+std::vector<std::pair<std::size_t, std::size_t>> differingRuns(Differs differs) {
+    constexpr std::size_t kJoin = 4;
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
+    for (std::size_t i = 0; i < kImageSize; ++i) {
+        if (!differs(i)) {
+            continue;
+        }
+        if (!runs.empty() && i - (runs.back().first + runs.back().second) < kJoin) {
+            runs.back().second = i + 1 - runs.back().first;
+        } else {
+            runs.push_back({i, 1});
+        }
+    }
+    return runs;
+}
+
+// --- Reading the text ---
+
+int lineOf(const YAML::Node& node) {
+    const YAML::Mark mark = node.Mark();
+    return mark.is_null() ? 0 : mark.line + 1;
+}
+
+struct Refusal {
+    TextError error;
+};
+
+[[noreturn]] void refuse(const YAML::Node& node, std::string where, std::string message) {
+    throw Refusal{TextError{lineOf(node), std::move(where), std::move(message)}};
+}
+
+std::string scalarOf(const YAML::Node& node, const std::string& where) {
+    if (node.IsNull()) {
+        return {};
+    }
+    if (!node.IsScalar()) {
+        refuse(node, where, "expected a single value, not a list or a map");
+    }
+    return node.Scalar();
+}
+
+Record readRecord(const YAML::Node& node, const TableFields& t, const std::string& where,
+                  std::size_t position) {
+    if (!node.IsMap()) {
+        refuse(node, where, "expected a map of field names to values");
+    }
+    Record record{position, {}, lineOf(node)};
+    bool slotSeen = false;
+    for (const auto& item : node) {
+        const std::string key = scalarOf(item.first, where);
+        if (slotted(t) && key == "slot") {
+            const std::string text = scalarOf(item.second, where + ".slot");
+            std::size_t slot = 0;
+            const auto* end = text.data() + text.size();
+            const auto [ptr, ec] = std::from_chars(text.data(), end, slot);
+            if (ec != std::errc() || ptr != end || slot == 0 || slot > t.capacity) {
+                refuse(item.second, where + ".slot",
+                       "expected a slot number 1.." + std::to_string(t.capacity) + ", not '" +
+                           text + "'");
+            }
+            record.index = slot - 1;
+            slotSeen = true;
+            continue;
+        }
+        const Field* f = t.field(key);
+        if (!f) {
+            refuse(item.first, where,
+                   "unknown field '" + key + "' of " + std::string(t.recordWord));
+        }
+        if (f->count == 1) {
+            record.values.push_back(
+                {f, 0, scalarOf(item.second, where + "." + key), lineOf(item.second)});
+            continue;
+        }
+        // A repeated field is a list of its elements.
+        const YAML::Node& list = item.second;
+        if (!list.IsSequence() || list.size() > f->count ||
+            (!trimsTrailingNone(*f) && list.size() != f->count)) {
+            refuse(list, where + "." + key,
+                   "expected a list of " +
+                       (trimsTrailingNone(*f) ? "at most " + std::to_string(f->count)
+                                              : std::to_string(f->count)) +
+                       " values");
+        }
+        for (std::size_t e = 0; e < f->count; ++e) {
+            if (e < list.size()) {
+                const std::string path = where + "." + key + "[" + std::to_string(e + 1) + "]";
+                record.values.push_back({f, e, scalarOf(list[e], path), lineOf(list[e])});
+            } else {
+                record.values.push_back({f, e, std::string(kNone), lineOf(list)});
+            }
+        }
+    }
+    if (slotted(t) && !slotSeen) {
+        refuse(node, where, "expected the record's slot number (slot: N)");
+    }
+    return record;
+}
+
+Table readTable(const YAML::Node& node, const TableFields& t) {
+    Table table{&t, {}, lineOf(node)};
+    const std::string name(t.name);
+    if (t.presence == Presence::Single) {
+        table.records.push_back(readRecord(node, t, name, 0));
+        return table;
+    }
+    if (!node.IsSequence()) {
+        refuse(node, name, "expected a list of " + std::string(t.recordWord) + " records");
+    }
+    if (node.size() > t.capacity) {
+        refuse(node, name,
+               "holds " + std::to_string(node.size()) + " records; the radio holds at most " +
+                   std::to_string(t.capacity));
+    }
+    if (!slotted(t) && t.presence != Presence::Fixed && node.size() == 0) {
+        refuse(node, name, "expected at least one record");
+    }
+    std::vector<std::size_t> seen;
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        const std::string where = name + "[" + std::to_string(i + 1) + "]";
+        Record r = readRecord(node[i], t, where, i);
+        if (std::find(seen.begin(), seen.end(), r.index) != seen.end()) {
+            refuse(node[i], where, "slot " + std::to_string(r.index + 1) + " is given twice");
+        }
+        seen.push_back(r.index);
+        table.records.push_back(std::move(r));
+    }
+    return table;
+}
+
+std::vector<RawRun> readRaw(const YAML::Node& node) {
+    if (!node.IsSequence()) {
+        refuse(node, "raw", "expected a list of {at: ADDRESS, hex: BYTES}");
+    }
+    std::vector<RawRun> runs;
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        const YAML::Node item = node[i];
+        const std::string where = "raw[" + std::to_string(i + 1) + "]";
+        if (!item.IsMap() || !item["at"] || !item["hex"] || item.size() != 2) {
+            refuse(item, where, "expected {at: ADDRESS, hex: BYTES}");
+        }
+        const std::string at = scalarOf(item["at"], where + ".at");
+        std::size_t address = 0;
+        const bool hexAddress = at.size() > 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X');
+        const char* first = at.data() + (hexAddress ? 2 : 0);
+        const auto* end = at.data() + at.size();
+        const auto [ptr, ec] = std::from_chars(first, end, address, hexAddress ? 16 : 10);
+        if (at.empty() || ec != std::errc() || ptr != end || address >= kImageSize) {
+            refuse(item["at"], where + ".at",
+                   "expected an address 0x00000..0x3bfff, not '" + at + "'");
+        }
+        const std::string hex = scalarOf(item["hex"], where + ".hex");
+        RawRun run{address, {}, lineOf(item)};
+        for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
+            const int hi = codec::hexDigitValue(hex[k]);
+            const int lo = codec::hexDigitValue(hex[k + 1]);
+            if (hi < 0 || lo < 0) {
+                refuse(item["hex"], where + ".hex", "expected pairs of hexadecimal digits");
+            }
+            run.bytes.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
+        }
+        if (hex.empty() || hex.size() % 2 != 0) {
+            refuse(item["hex"], where + ".hex", "expected pairs of hexadecimal digits");
+        }
+        if (run.bytes.size() > kImageSize - address) {
+            refuse(item, where, "bytes past the end of the image (0x3c000)");
+        }
+        runs.push_back(std::move(run));
+    }
+    return runs;
+}
+
+Model readText(std::string_view text) {
+    YAML::Node root;
+    try {
+        root = YAML::Load(std::string(text));
+    } catch (const YAML::Exception& e) {
+        throw Refusal{TextError{e.mark.is_null() ? 0 : e.mark.line + 1, "", e.msg}};
+    }
+    if (!root.IsMap()) {
+        refuse(root, "", "expected a codeplug text: a map starting with 'schema: 1'");
+    }
+    const YAML::Node schema = root["schema"];
+    if (!schema || scalarOf(schema, "schema") != std::to_string(kTextFormSchema)) {
+        refuse(schema ? schema : root, "schema",
+               "expected 'schema: " + std::to_string(kTextFormSchema) + "'");
+    }
+    Model model;
+    for (const auto& item : root) {
+        const std::string key = scalarOf(item.first, "");
+        if (key == "schema") {
+            continue;
+        }
+        if (key == "raw") {
+            model.raw = readRaw(item.second);
+            continue;
+        }
+        const auto tables = fieldTables();
+        const auto t = std::find_if(tables.begin(), tables.end(),
+                                    [&key](const TableFields* f) { return f->name == key; });
+        if (t == tables.end()) {
+            refuse(item.first, key, "unknown table '" + key + "'");
+        }
+        model.tables.push_back(readTable(item.second, **t));
+    }
+    return model;
+}
+
+// --- Writing the text ---
+
+// The text is written directly rather than through a YAML emitter: its shape
+// is fixed, and a full image's 50,000 lines took a general emitter ten times
+// longer than the rest of the export.
+
+bool plainScalar(std::string_view v) {
+    return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               c == '.' || c == '_';
+    });
+}
+
+void appendQuoted(std::string& out, std::string_view v) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : v) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20 || b == 0x7f) {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void appendValue(std::string& out, const Value& v) {
+    if (v.field->codec == FieldCodec::Text || isReference(*v.field) || !plainScalar(v.text)) {
+        appendQuoted(out, v.text);
+    } else {
+        out += v.text;
+    }
+}
+
+// A record as a map indented by `indent`; the first line follows `lead`.
+void appendRecord(std::string& out, const TableFields& t, const Record& r, std::string_view lead,
+                  std::string_view indent) {
+    bool first = true;
+    auto key = [&](std::string_view name) {
+        out += first ? lead : indent;
+        first = false;
+        out += name;
+        out += ": ";
+    };
+    if (slotted(t)) {
+        key("slot");
+        out += std::to_string(r.index + 1);
+        out += '\n';
+    }
+    for (std::size_t k = 0; k < r.values.size(); ++k) {
+        const Value& v = r.values[k];
+        key(v.field->name);
+        if (v.field->count == 1) {
+            appendValue(out, v);
+        } else {
+            // The elements of a repeated field, as a flow list on one line.
+            out += '[';
+            for (; k < r.values.size() && r.values[k].field == v.field; ++k) {
+                if (r.values[k].element > 0) {
+                    out += ", ";
+                }
+                appendValue(out, r.values[k]);
+            }
+            --k;
+            out += ']';
+        }
+        out += '\n';
+    }
+    if (first) {
+        out += lead;
+        out += "{}\n";
+    }
+}
+
+}  // namespace
+
+std::string exportText(const CodeplugImage& image, const CodeplugImage& base) {
+    // References go by name; should a name the text cannot show (its bytes
+    // kept raw) collide with one it shows, they go by number instead.
+    Model model = readModel(image, false);
+    CodeplugImage applied = base;
+    std::vector<std::uint8_t> owned;
+    if (applyModel(model, applied, owned)) {
+        model = readModel(image, true);
+        applied = base;
+        if (const auto error = applyModel(model, applied, owned)) {
+            throw std::logic_error("the text form cannot take its own export: " +
+                                   error->describe());
+        }
+    }
+    const auto all = image.all();
+    const auto got = applied.all();
+    for (const auto& [at, length] :
+         differingRuns([&](std::size_t i) { return ((all[i] ^ got[i]) & ~owned[i]) != 0; })) {
+        const auto bytes = image.bytes(at, length);
+        model.raw.push_back({at, {bytes.begin(), bytes.end()}, 0});
+    }
+
+    std::string out = "# dmrcps codeplug text\nschema: " + std::to_string(kTextFormSchema) + "\n";
+    for (const Table& table : model.tables) {
+        const TableFields& t = *table.table;
+        out += t.name;
+        if (t.presence == Presence::Single) {
+            out += ":\n";
+            appendRecord(out, t, table.records.front(), "  ", "  ");
+            continue;
+        }
+        out += table.records.empty() ? ": []\n" : ":\n";
+        for (const Record& r : table.records) {
+            appendRecord(out, t, r, "  - ", "    ");
+        }
+    }
+    if (!model.raw.empty()) {
+        out += "raw:\n";
+        for (const RawRun& run : model.raw) {
+            out += "  - {at: " + addressText(run.at) + ", hex: " + hexOf(run.bytes) + "}\n";
+        }
+    }
+    return out;
+}
+
+std::string TextError::describe() const {
+    std::string s;
+    if (line > 0) {
+        s = "line " + std::to_string(line) + ": ";
+    }
+    if (!where.empty()) {
+        s += where + ": ";
+    }
+    return s + message;
+}
+
+TextImport importText(std::string_view text, CodeplugImage base) {
+    try {
+        const Model model = readText(text);
+        std::vector<std::uint8_t> owned;
+        if (auto error = applyModel(model, base, owned)) {
+            return {std::nullopt, std::move(error)};
+        }
+        return {std::move(base), std::nullopt};
+    } catch (const Refusal& r) {
+        return {std::nullopt, r.error};
+    }
+}
+
+// --- Comparing ---
+
+std::string FieldDifference::describe() const {
+    auto shown = [](const std::string& v) { return v.empty() ? std::string("\"\"") : v; };
+    if (table.empty()) {
+        // Long runs show their first bytes only.
+        constexpr std::size_t kShown = 32;
+        auto cut = [](const std::string& hex) {
+            return hex.size() > kShown ? hex.substr(0, kShown) + "…" : hex;
+        };
+        return "bytes " + addressText(offset) + ".." + addressText(offset + length - 1) + " " +
+               cut(before) + " → " + cut(after);
+    }
+    std::string s = table;
+    if (record > 0) {
+        s += " " + std::to_string(record);
+    }
+    if (!recordName.empty()) {
+        s += " '" + recordName + "'";
+    }
+    if (field.empty()) {
+        return s + (after.empty() ? " removed" : " added");
+    }
+    return s + " " + field + " " + shown(before) + " → " + shown(after);
+}
+
+std::vector<FieldDifference> compareImages(const CodeplugImage& a, const CodeplugImage& b) {
+    std::vector<FieldDifference> out;
+    std::vector<bool> explained(kImageSize, false);
+    auto explain = [&explained](std::size_t at, std::size_t length) {
+        for (std::size_t i = at; i < at + length && i < kImageSize; ++i) {
+            explained[i] = true;
+        }
+    };
+    NameIndex namesA(a);
+    NameIndex namesB(b);
+    for (const TableFields* t : fieldTables()) {
+        const auto inA = t->recordsInUse(a);
+        const auto inB = t->recordsInUse(b);
+        std::vector<std::size_t> all = inA;
+        all.insert(all.end(), inB.begin(), inB.end());
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        const bool single = t->presence == Presence::Single;
+        std::string word(t->recordWord);
+        for (const std::size_t i : all) {
+            const bool usedA = std::find(inA.begin(), inA.end(), i) != inA.end();
+            const bool usedB = std::find(inB.begin(), inB.end(), i) != inB.end();
+            FieldDifference d;
+            d.table = word;
+            d.record = single ? 0 : i + 1;
+            d.recordName = usedB ? t->recordName(b, i) : t->recordName(a, i);
+            if (!usedA || !usedB) {
+                d.before = usedA ? "in use" : "";
+                d.after = usedB ? "in use" : "";
+                d.offset = t->offset(i, kMainPart);
+                for (const Field& f : t->fields) {
+                    for (std::size_t e = 0; e < f.count; ++e) {
+                        explain(t->offset(i, f.part) + e * f.stride + f.at, f.byteLength());
+                    }
+                }
+                explain(t->presenceAt, t->presenceLength());
+                out.push_back(std::move(d));
+                continue;
+            }
+            for (const Field& f : t->fields) {
+                for (std::size_t e = 0; e < f.count; ++e) {
+                    const std::size_t at = t->offset(i, f.part) + e * f.stride + f.at;
+                    if (std::equal(
+                            a.all().begin() + static_cast<std::ptrdiff_t>(at),
+                            a.all().begin() + static_cast<std::ptrdiff_t>(at + f.byteLength()),
+                            b.all().begin() + static_cast<std::ptrdiff_t>(at))) {
+                        continue;
+                    }
+                    const auto ta = valueText(a, namesA, *t, i, f, e);
+                    const auto tb = valueText(b, namesB, *t, i, f, e);
+                    if (!ta || !tb || *ta == *tb) {
+                        continue;
+                    }
+                    FieldDifference fd = d;
+                    fd.field = std::string(f.name);
+                    if (f.count > 1) {
+                        fd.field += "[" + std::to_string(e + 1) + "]";
+                    }
+                    fd.before = *ta;
+                    fd.after = *tb;
+                    fd.offset = at;
+                    explain(at, f.byteLength());
+                    out.push_back(std::move(fd));
+                }
+            }
+        }
+    }
+    for (const auto& [at, length] :
+         differingRuns([&](std::size_t i) { return a.all()[i] != b.all()[i] && !explained[i]; })) {
+        FieldDifference d;
+        d.offset = at;
+        d.length = length;
+        d.before = hexOf(a.bytes(at, length));
+        d.after = hexOf(b.bytes(at, length));
+        out.push_back(std::move(d));
+    }
+    return out;
+}
+
+}  // namespace dmrcps
