@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }();
     radio.setReadPassword(data.ConsumeBool() ? std::optional<std::string>("1234") : std::nullopt);
     radio.setFault(Fault{data.ConsumeIntegralInRange<std::uint64_t>(0, 40),
-                         static_cast<FaultMode>(data.ConsumeIntegralInRange<int>(0, 3))});
+                         static_cast<FaultMode>(data.ConsumeIntegralInRange<int>(
+                             0, static_cast<int>(FaultMode::Flood))),
+                         data.ConsumeIntegral<std::uint8_t>()});
     radio.connect();
     const auto now = SimClock::now();
     std::array<std::uint8_t, 512> out{};

@@ -7,6 +7,7 @@
 
 #include "cli/channel_commands.h"
 #include "cli/contact_commands.h"
+#include "cli/fleet_commands.h"
 #include "cli/link_commands.h"
 #include "cli/service_commands.h"
 #include "codeplug/accessories.h"
@@ -235,6 +236,7 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     addServiceCommands(app, run);
     addContactCommands(app, run);
     addChannelCommands(app, run);
+    addFleetCommands(app, run);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {

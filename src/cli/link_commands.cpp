@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cli/commands.h"
+#include "cli/fleet_commands.h"
 #include "document/cdmr_doc.h"
 #include "document/data_file.h"
 #include "link/exchanges.h"
@@ -110,8 +111,9 @@ CLI::Option* addLinkOption(CLI::App* command, std::string& link) {
     link = std::string(kDefaultLink);
     return command
         ->add_option("--link", link,
-                     "The radio: usb, tcp:HOST:PORT (a virtual radio served by `sim`), sim or "
-                     "sim:IMAGE (a virtual radio in this process)")
+                     "The radio: usb (the first one), usb:BUS-PORT (see detect --all), "
+                     "tcp:HOST:PORT (a virtual radio served by `sim`), sim or sim:IMAGE (a "
+                     "virtual radio in this process)")
         ->capture_default_str();
 }
 
@@ -245,8 +247,18 @@ TransferResult runTransferJob(CliRun& run, TransferRequest request) {
 void addDetect(CLI::App& app, CliRun& run) {
     auto* command = app.add_subcommand("detect", "Print the identity of the connected radio");
     auto link = std::make_shared<std::string>();
-    addLinkOption(command, *link);
-    run.onRun(command, [&run, link] {
+    auto* linkOption = addLinkOption(command, *link);
+    auto all = std::make_shared<bool>(false);
+    command
+        ->add_flag("--all", *all,
+                   "List every radio on USB: place (usb:BUS-PORT, for --link), identity, model, "
+                   "serial number")
+        ->excludes(linkOption);
+    run.onRun(command, [&run, link, all] {
+        if (*all) {
+            detectAllRadios(run);
+            return;
+        }
         auto transport = openableTransport(run, *link);
         if (!transport) {
             return;
@@ -401,6 +413,18 @@ std::optional<FaultMode> faultMode(const std::string& text) {
     if (text == "disconnect") {
         return FaultMode::Disconnect;
     }
+    if (text == "forget") {
+        return FaultMode::Forget;
+    }
+    if (text == "cut") {
+        return FaultMode::Cut;
+    }
+    if (text == "garble") {
+        return FaultMode::Garble;
+    }
+    if (text == "flood") {
+        return FaultMode::Flood;
+    }
     return std::nullopt;
 }
 
@@ -417,6 +441,7 @@ void addSim(CLI::App& app, CliRun& run) {
         unsigned latencyMs = 0;
         std::uint64_t failAt = 0;
         std::string failMode = "silent";
+        std::uint64_t failSeed = 0;
         std::string dump;
     };
     auto args = std::make_shared<Args>();
@@ -434,7 +459,13 @@ void addSim(CLI::App& app, CliRun& run) {
     command->add_option("--latency-ms", args->latencyMs, "Delay of every answer");
     command->add_option("--fail-at", args->failAt,
                         "Inject a fault at this exchange of every connection (from 1)");
-    command->add_option("--fail-mode", args->failMode, "silent, nak, echo or disconnect")
+    command
+        ->add_option("--fail-mode", args->failMode,
+                     "silent, nak, echo, disconnect, forget, cut, garble or flood")
+        ->capture_default_str();
+    command
+        ->add_option("--fail-seed", args->failSeed,
+                     "Seed of the random bytes of the garble and flood faults")
         ->capture_default_str();
     command->add_option("--dump", args->dump,
                         "Write the radio's memory as a data file when a connection ends");
@@ -470,7 +501,7 @@ void addSim(CLI::App& app, CliRun& run) {
             radio.setWritePassword(args->writePassword);
         }
         radio.setLatency(std::chrono::milliseconds(args->latencyMs));
-        radio.setFault(Fault{args->failAt, *mode});
+        radio.setFault(Fault{args->failAt, *mode, args->failSeed});
 
         SimServer server(radio);
         if (!server.listen(hostPort->first, hostPort->second, &error)) {

@@ -132,6 +132,7 @@ void VirtualRadio::loadImage(const CodeplugImage& image, const RadioPlacement& p
     const auto info = image.bytes(kInfoBlockOffset, kShortMemorySize);
     std::copy(info.begin(), info.end(), shortMemory_.begin());
     written_.clear();
+    forgotten_.clear();
 }
 
 CodeplugImage VirtualRadio::toImage() const {
@@ -262,6 +263,8 @@ void VirtualRadio::connect() {
     output_.clear();
     dropped_ = false;
     corruptNext_ = false;
+    forgetArmed_ = false;
+    garbleNext_ = false;
     exchanges_ = 0;
     replies_ = 0;
 }
@@ -320,8 +323,20 @@ void VirtualRadio::reply(Bytes bytes) {
         bytes[memoryEcho ? 1 : 0] ^= 0xFF;
         corruptNext_ = false;
     }
+    if (garbleNext_) {
+        bytes = noise(bytes.size());
+        garbleNext_ = false;
+    }
     output_.push_back(Chunk{now_ + latency_, std::move(bytes), 0});
     ++replies_;
+}
+
+std::vector<std::uint8_t> VirtualRadio::noise(std::size_t length) {
+    Bytes bytes(length);
+    for (auto& b : bytes) {
+        b = static_cast<std::uint8_t>(splitmix(noise_));
+    }
+    return bytes;
 }
 
 std::size_t VirtualRadio::frameLength(std::span<const std::uint8_t> in, bool paused,
@@ -408,10 +423,30 @@ void VirtualRadio::parse(SimClock::time_point now, bool paused) {
                 case FaultMode::Echo:
                     corruptNext_ = true;
                     break;
+                case FaultMode::Forget:
+                    forgetArmed_ = true;
+                    break;
+                case FaultMode::Cut:
+                    handle(frame, now);
+                    dropped_ = true;
+                    input_.clear();
+                    output_.clear();
+                    return;
+                case FaultMode::Garble:
+                    noise_ = fault_.seed;
+                    garbleNext_ = true;
+                    break;
+                case FaultMode::Flood: {
+                    noise_ = fault_.seed;
+                    Bytes burst = noise(kFloodBytes + splitmix(noise_) % (kFloodBytes + 1));
+                    output_.push_back(Chunk{now_ + latency_, std::move(burst), 0});
+                    break;
+                }
             }
         }
         handle(frame, now);
         corruptNext_ = false;
+        garbleNext_ = false;
     }
 }
 
@@ -643,6 +678,12 @@ void VirtualRadio::handleMemoryWrite(const Bytes& frame) {
     const bool guarded = writePassword_ && !writeUnlocked_;
     if (!program_ || guarded || address + n > kMemorySize) {
         reply({kNak});
+        return;
+    }
+    if (forgetArmed_) {
+        forgetArmed_ = false;
+        forgotten_.push_back(address);
+        reply({kAck});
         return;
     }
     poke(address, std::span<const std::uint8_t>(frame).subspan(5));

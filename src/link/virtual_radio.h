@@ -27,12 +27,21 @@ enum class FaultMode {
     Nak,         // the request is refused: no effect, NAK instead of the answer
     Echo,        // the request takes effect but the answer's echo is wrong
     Disconnect,  // the link drops before the request is handled
+    Forget,      // the first memory write from this exchange on is acknowledged but
+                 // not stored: the memory keeps what it held
+    Cut,         // the request takes effect, then the link drops before the answer
+    Garble,      // the request takes effect but its answer is random bytes of its length
+    Flood,       // a burst of random bytes, unasked, comes before the request's answer
 };
 
 struct Fault {
     std::uint64_t atExchange = 0;  // 0: no fault
     FaultMode mode = FaultMode::Silent;
+    std::uint64_t seed = 0;  // Garble, Flood: the same seed gives the same bytes
 };
+
+// A flood is this many bytes at least and twice as many at most.
+inline constexpr std::size_t kFloodBytes = 512;
 
 // How an image's blocks are laid out in the radio's sectors.
 struct RadioPlacement {
@@ -96,6 +105,8 @@ public:
     void setSectorTag(unsigned sector, std::uint8_t tag);
     // Addresses of every long memory write received, in order.
     const std::vector<std::uint32_t>& writtenAddresses() const { return written_; }
+    // Addresses of the memory writes acknowledged but not stored (Forget), in order.
+    const std::vector<std::uint32_t>& forgottenAddresses() const { return forgotten_; }
 
     std::span<const std::uint8_t> shortMemory() const { return shortMemory_; }
     std::span<std::uint8_t> shortMemory() { return shortMemory_; }
@@ -189,6 +200,7 @@ private:
     void handleUpgradeBody(const Bytes& frame);
     void finishUpgrade();
     void reply(Bytes bytes);
+    Bytes noise(std::size_t length);
 
     std::uint8_t* sectorBytes(unsigned sector);              // allocates an erased sector
     const std::uint8_t* sectorBytes(unsigned sector) const;  // null when erased
@@ -198,6 +210,7 @@ private:
     unsigned last_ = kDefaultLastSector;
     std::vector<std::unique_ptr<std::array<std::uint8_t, kSectorSize>>> sectors_;
     std::vector<std::uint32_t> written_;
+    std::vector<std::uint32_t> forgotten_;
     std::array<std::uint8_t, kShortMemorySize> shortMemory_{};
     std::map<std::uint8_t, Bytes> items_;
     std::map<std::uint16_t, Bytes> records_;
@@ -224,6 +237,9 @@ private:
     SimClock::time_point now_{};
     bool dropped_ = false;
     bool corruptNext_ = false;
+    bool forgetArmed_ = false;
+    bool garbleNext_ = false;
+    std::uint64_t noise_ = 0;  // the random bytes' generator state
     std::uint64_t exchanges_ = 0;
     std::uint64_t replies_ = 0;
     AfterAck afterAck_ = AfterAck::None;

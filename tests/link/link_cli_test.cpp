@@ -318,6 +318,31 @@ TEST_F(LinkCliTest, WriteThenReadRoundTripsAgainstTheSimOverTcp) {
     expectSameBlocks(load(dir / "dump.data"), image);
 }
 
+TEST_F(LinkCliTest, ASimThatForgetsAWriteAcknowledgesItAndLosesOnePiece) {
+    save(dir / "radio.data", patternImage(1));
+    const CodeplugImage image = patternImage(7);
+    save(dir / "in.data", image);
+    SimProcess sim({"--image", (dir / "radio.data").string(), "--fail-at", "1", "--fail-mode",
+                    "forget", "--dump", (dir / "dump.data").string()},
+                   dir);
+    ASSERT_FALSE(sim.link().empty());
+    const Result w = runProgram({"write", (dir / "in.data").string(), "--link", sim.link()}, dir);
+    EXPECT_EQ(w.code, kExitOk) << w.err;
+    EXPECT_EQ(sim.stop(), kExitOk);
+    // The first data piece (in block 3: the alignment block 2 is not sent)
+    // kept what the radio held; every other piece arrived.
+    const CodeplugImage dump = load(dir / "dump.data");
+    const CodeplugImage held = patternImage(1);
+    CodeplugImage expected = image;
+    const auto keep = [&](std::size_t offset, std::size_t length) {
+        const auto from = held.bytes(offset, length);
+        std::copy(from.begin(), from.end(), expected.bytes(offset, length).begin());
+    };
+    keep(2 * kSectorSize, kSectorSize);
+    keep(3 * kSectorSize, link::kPieceSize);
+    expectSameBlocks(dump, expected);
+}
+
 TEST_F(LinkCliTest, ARadioAskingForAPasswordThatWasNotGiven) {
     save(dir / "radio.data", patternImage(1));
     SimProcess sim({"--image", (dir / "radio.data").string(), "--read-password", "4711"}, dir);
@@ -376,14 +401,19 @@ TEST_F(LinkCliTest, AnIncompleteReadFailsUnlessPartialIsAllowed) {
 
 TEST_F(LinkCliTest, AFailedReadLeavesTheOutputFileAlone) {
     save(dir / "radio.data", patternImage(1));
-    test::writeFile(dir / "out.data", "previous backup");
-    SimProcess sim(
-        {"--image", (dir / "radio.data").string(), "--fail-at", "300", "--fail-mode", "echo"}, dir);
-    ASSERT_FALSE(sim.link().empty());
-    const Result r = runProgram({"read", (dir / "out.data").string(), "--link", sim.link()}, dir);
-    EXPECT_EQ(r.code, kExitFailure);
-    EXPECT_FALSE(r.err.empty());
-    EXPECT_EQ(test::readFile(dir / "out.data"), "previous backup");
+    for (const char* mode : {"echo", "cut", "garble", "flood"}) {
+        SCOPED_TRACE(mode);
+        test::writeFile(dir / "out.data", "previous backup");
+        SimProcess sim({"--image", (dir / "radio.data").string(), "--fail-at", "300", "--fail-mode",
+                        mode, "--fail-seed", "9"},
+                       dir);
+        ASSERT_FALSE(sim.link().empty());
+        const Result r =
+            runProgram({"read", (dir / "out.data").string(), "--link", sim.link()}, dir);
+        EXPECT_EQ(r.code, kExitFailure);
+        EXPECT_NE(r.err.find("dmrcps-cli: "), std::string::npos) << r.err;
+        EXPECT_EQ(test::readFile(dir / "out.data"), "previous backup");
+    }
 }
 
 }  // namespace

@@ -219,9 +219,11 @@ TEST(VirtualRadio, FaultsStrikeTheNamedExchange) {
     for (const auto& c : std::vector<Case>{{FaultMode::Silent, false},
                                            {FaultMode::Nak, false},
                                            {FaultMode::Echo, false},
-                                           {FaultMode::Disconnect, true}}) {
+                                           {FaultMode::Disconnect, true},
+                                           {FaultMode::Cut, true},
+                                           {FaultMode::Garble, false}}) {
         Session s;
-        s.radio->setFault(Fault{6, c.mode});  // PSEARCH, FF.., DMR5906, 02, ACK, then the read
+        s.radio->setFault(Fault{6, c.mode, 3});  // PSEARCH, FF.., DMR5906, 02, ACK, then the read
         s.enterProgramMode();
         std::array<std::uint8_t, 64> piece{};
         EXPECT_EQ(linkReadMemory(s.link, AddressForm::Long, 0x42000, piece), kLinkFailed);
@@ -234,6 +236,68 @@ TEST(VirtualRadio, FaultsStrikeTheNamedExchange) {
             EXPECT_EQ(linkReadMemory(s.link, AddressForm::Long, 0x42000, piece), kLinkOk);
         }
     }
+}
+
+TEST(VirtualRadio, ForgetAcknowledgesTheNextMemoryWriteWithoutStoringIt) {
+    Session s;
+    s.radio->loadImage(patternImage());
+    s.radio->setFault(Fault{6, FaultMode::Forget});  // armed at the first exchange in program mode
+    s.enterProgramMode();
+    std::array<std::uint8_t, 64> piece{};
+    // A read is not a write: it passes and the fault stays armed.
+    ASSERT_EQ(linkReadMemory(s.link, AddressForm::Long, 0x42000, piece), kLinkOk);
+    const Bytes held = s.radio->peek(0x42000, 2);
+    EXPECT_EQ(linkWriteMemory(s.link, AddressForm::Long, 0x42000, Bytes{1, 2}), kLinkOk);
+    EXPECT_EQ(s.radio->peek(0x42000, 2), held);
+    EXPECT_EQ(s.radio->forgottenAddresses(), std::vector<std::uint32_t>{0x42000});
+    EXPECT_TRUE(s.radio->writtenAddresses().empty());
+    // Only that one write is lost.
+    EXPECT_EQ(linkWriteMemory(s.link, AddressForm::Long, 0x43000, Bytes{3}), kLinkOk);
+    EXPECT_EQ(s.radio->peek(0x43000), 3);
+    EXPECT_EQ(s.radio->writtenAddresses(), std::vector<std::uint32_t>{0x43000});
+    EXPECT_FALSE(s.radio->dropped());
+}
+
+TEST(VirtualRadio, ACutTakesTheRequestAndLosesItsAnswer) {
+    Session s;
+    s.radio->setFault(Fault{6, FaultMode::Cut});
+    s.enterProgramMode();
+    EXPECT_EQ(linkWriteMemory(s.link, AddressForm::Long, 0x42000, Bytes{7}), kLinkFailed);
+    EXPECT_EQ(s.radio->peek(0x42000), 7);
+    EXPECT_TRUE(s.radio->dropped());
+    EXPECT_FALSE(s.radio->hasOutput());
+    EXPECT_FALSE(s.link.lastError().empty());
+}
+
+// The answer to a search, with a fault at the search.
+Bytes searchAnswer(const Fault& fault) {
+    VirtualRadio radio;
+    radio.setFault(fault);
+    radio.connect();
+    const auto now = SimClock::now();
+    radio.receive(bytesOf("PSEARCH"), now);
+    Bytes out(4 * kFloodBytes);
+    out.resize(radio.takeOutput(out, now));
+    return out;
+}
+
+TEST(VirtualRadio, GarbleAndFloodSendSeededRandomBytes) {
+    const Bytes clean = searchAnswer({});
+    ASSERT_EQ(clean.size(), 8u);
+
+    const Bytes garbled = searchAnswer({1, FaultMode::Garble, 5});
+    EXPECT_EQ(garbled.size(), clean.size());
+    EXPECT_NE(garbled, clean);
+    EXPECT_EQ(searchAnswer({1, FaultMode::Garble, 5}), garbled);
+    EXPECT_NE(searchAnswer({1, FaultMode::Garble, 6}), garbled);
+
+    // The burst comes first and the true answer after it.
+    const Bytes flooded = searchAnswer({1, FaultMode::Flood, 5});
+    ASSERT_GE(flooded.size(), kFloodBytes + clean.size());
+    EXPECT_LE(flooded.size(), 2 * kFloodBytes + clean.size());
+    EXPECT_TRUE(std::equal(clean.begin(), clean.end(), flooded.end() - 8));
+    EXPECT_EQ(searchAnswer({1, FaultMode::Flood, 5}), flooded);
+    EXPECT_NE(searchAnswer({1, FaultMode::Flood, 6}), flooded);
 }
 
 TEST(VirtualRadio, LatencyDelaysEveryAnswer) {
