@@ -33,6 +33,8 @@ inline constexpr int kOnlineTest = 32805;
 inline constexpr int kConnection = 32806;
 // Editor windows as tabs (View > Tabbed windows).
 inline constexpr int kViewTabbed = 32807;
+// The open codeplug to several radios at once, each with its own ID.
+inline constexpr int kProgramFleet = 32808;
 
 struct MenuText {
     int command;
@@ -51,6 +53,7 @@ inline constexpr std::array kMenuTexts{
     MenuText{kEditRedo, "MENU_EDIT_REDO"},
     MenuText{kProgramRead, "MENU_PROGRAM_READ"},
     MenuText{kProgramWrite, "MENU_PROGRAM_WRITE"},
+    MenuText{kProgramFleet, "MENU_PROGRAM_Fleet"},
     MenuText{kEmbedded, "MENU_PROGRAM_Embedded"},
     MenuText{kTest, "MENU_PROGRAM_Test"},
     MenuText{kOnlineTest, "MENU_PROGRAM_Test2"},

@@ -33,6 +33,7 @@
 #include "app/connection_dlg.h"
 #include "app/embedded_dlg.h"
 #include "app/factory_dlg.h"
+#include "app/fleet_dlg.h"
 #include "app/password_dlg.h"
 #include "app/rw_dlg.h"
 #include "app/test2_dlg.h"
@@ -239,6 +240,7 @@ void CMainFrame::createActions() {
         kProgramWrite, "&Write to radio", [this] { onProgramWrite(); },
         QKeySequence(Qt::CTRL | Qt::Key_W))
         ->setIcon(icon("write"));
+    makeAction(kProgramFleet, "Write to &several radios...", [this] { onProgramFleet(); });
     makeAction(kEmbedded, "&Embedded data...", [this] { onEmbedded(); });
     makeAction(kTest, "&Test...", [this] { onTest(); });
     makeAction(kOnlineTest, "&Online test...", [this] { onOnlineTest(); });
@@ -298,6 +300,7 @@ void CMainFrame::createMenus() {
     QMenu* program = menuBar()->addMenu(QStringLiteral("&Program"));
     program->addAction(action(kProgramRead));
     program->addAction(action(kProgramWrite));
+    program->addAction(action(kProgramFleet));
     program->addSeparator();
     program->addAction(action(kEmbedded));
     program->addAction(action(kTest));
@@ -401,8 +404,8 @@ QAction* CMainFrame::action(int command) const {
 void CMainFrame::updateActions() {
     using namespace command;
     const bool present = hub_.doc().imagePresent();
-    for (int command :
-         {kFileSave, kFileSaveAs, kProgramWrite, kEmbedded, kTest, kOnlineTest, kViewTreeBar}) {
+    for (int command : {kFileSave, kFileSaveAs, kProgramWrite, kProgramFleet, kEmbedded, kTest,
+                        kOnlineTest, kViewTreeBar}) {
         action(command)->setEnabled(present);
     }
     action(kFilePrint)->setEnabled(activePrintable() != nullptr);
@@ -853,6 +856,14 @@ void CMainFrame::onProgramWrite() {
         return;
     }
     CRWDlg dialog(hub_, link::Direction::Write, this);
+    dialog.exec();
+}
+
+void CMainFrame::onProgramFleet() {
+    if (!hub_.doc().imagePresent()) {
+        return;
+    }
+    CFleetDlg dialog(hub_, this);
     dialog.exec();
 }
 

@@ -85,6 +85,7 @@ public slots:
     // The radio link: read and write the codeplug, choose the connection.
     void onProgramRead();
     void onProgramWrite();
+    void onProgramFleet();
     void onConnection();
     // Service dialogs.
     void onEmbedded();

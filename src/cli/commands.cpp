@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <ostream>
 
+#include "cli/channel_commands.h"
 #include "cli/contact_commands.h"
+#include "cli/fleet_commands.h"
 #include "cli/link_commands.h"
 #include "cli/service_commands.h"
 #include "codeplug/accessories.h"
@@ -22,9 +24,11 @@
 #include "codeplug/two_tone.h"
 #include "codeplug/zones.h"
 #include "document/cdmr_doc.h"
+#include "exchange/chirp_csv.h"
 #include "image/codecs.h"
 #include "image/regions.h"
 #include "image/text_encoding.h"
+#include "resources/language.h"
 #include "resources/settings_file.h"
 
 namespace dmrcps::cli {
@@ -151,7 +155,34 @@ void addFileCommands(CLI::App& app, CliRun& run) {
     });
 }
 
-// Saves `doc` to `path` as the desktop application saves, or reports why not.
+std::string sheetErrorText(const SheetError& error, LangReader& lang) {
+    std::string text = langText(lang, error.messageKey);
+    if (text.empty()) {
+        text = error.messageKey;
+    }
+    return error.detail.empty() ? text : text + " " + error.detail;
+}
+
+std::string lineNoteText(const LineNote& note, LangReader& lang) {
+    std::string reason = langText(lang, note.reasonKey);
+    if (reason.empty()) {
+        reason = note.reasonKey;
+    }
+    if (!note.detail.empty()) {
+        reason += " (" + note.detail + ")";
+    }
+    return "line " + std::to_string(note.line) + ": " + escapeControls(reason);
+}
+
+bool loadOrFail(CliRun& run, CDMRDoc& doc, const std::string& path) {
+    const FileResult loaded = doc.load(path);
+    if (!loaded) {
+        run.fail(fileErrorText(loaded, run.lang()));
+        return false;
+    }
+    return true;
+}
+
 void saveOrFail(CliRun& run, CDMRDoc& doc, const std::string& path) {
     const FileResult saved = doc.save(path, localToday());
     if (!saved) {
@@ -204,6 +235,8 @@ int runCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     addLinkCommands(app, run);
     addServiceCommands(app, run);
     addContactCommands(app, run);
+    addChannelCommands(app, run);
+    addFleetCommands(app, run);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {

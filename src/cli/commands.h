@@ -15,6 +15,12 @@ namespace CLI {
 class App;
 }
 
+namespace dmrcps {
+class CDMRDoc;
+struct LineNote;
+struct SheetError;
+}  // namespace dmrcps
+
 namespace dmrcps::cli {
 
 // Exit codes of dmrcps-cli.
@@ -57,6 +63,16 @@ private:
     std::optional<AppSettings> settings_;
     LangReader fallbackLang_;
 };
+
+// An exchange failure as one line: its language text and the file.
+std::string sheetErrorText(const SheetError& error, LangReader& lang);
+// "line N: REASON (DETAIL)" for a line of an import file.
+std::string lineNoteText(const LineNote& note, LangReader& lang);
+// Opens a data file as the application does, or reports why not (false).
+bool loadOrFail(CliRun& run, CDMRDoc& doc, const std::string& path);
+// Saves `doc` to `path` as the application saves and says where, or reports
+// why not.
+void saveOrFail(CliRun& run, CDMRDoc& doc, const std::string& path);
 
 // Each group of subcommands adds itself to the parser; a subcommand's
 // callback does its work and reports through `run`.

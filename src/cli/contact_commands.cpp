@@ -10,6 +10,8 @@
 #include "codeplug/contacts.h"
 #include "document/cdmr_doc.h"
 #include "exchange/contact_sheet.h"
+#include "exchange/user_database.h"
+#include "image/text_encoding.h"
 #include "resources/language.h"
 
 namespace dmrcps::cli {
@@ -22,23 +24,6 @@ std::string localTimeText() {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;
-}
-
-std::string errorText(const SheetError& error, LangReader& lang) {
-    std::string text = langText(lang, error.messageKey);
-    if (text.empty()) {
-        text = error.messageKey;
-    }
-    return error.detail.empty() ? text : text + " " + error.detail;
-}
-
-bool loadOrFail(CliRun& run, CDMRDoc& doc, const std::string& path) {
-    const FileResult loaded = doc.load(path);
-    if (!loaded) {
-        run.fail(fileErrorText(loaded, run.lang()));
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -61,7 +46,7 @@ void addContactCommands(CLI::App& app, CliRun& run) {
         }
         if (const auto error =
                 exportContacts(doc.image(), run.lang(), *exportOut, localTimeText())) {
-            run.fail(errorText(*error, run.lang()));
+            run.fail(sheetErrorText(*error, run.lang()));
             return;
         }
         run.out << "exported " << ContactTable(doc.image()).count() << " contacts to " << *exportOut
@@ -87,7 +72,7 @@ void addContactCommands(CLI::App& app, CliRun& run) {
         }
         const ContactImport result = importContacts(doc.image(), run.lang(), *importIn);
         if (result.error) {
-            run.fail(errorText(*result.error, run.lang()));
+            run.fail(sheetErrorText(*result.error, run.lang()));
             return;
         }
         run.out << "taken " << result.taken << ", skipped " << result.skipped.size()
@@ -107,6 +92,89 @@ void addContactCommands(CLI::App& app, CliRun& run) {
             return;
         }
         run.out << "saved " << doc.path().string() << '\n';
+    });
+
+    auto* dbCmd = contacts->add_subcommand(
+        "import-db",
+        "Add private contacts from a DMR user database CSV file (RADIO_ID, CALLSIGN, FIRST_NAME, "
+        "LAST_NAME, CITY, STATE, COUNTRY, REMARKS) to the free contact slots");
+    auto dbData = std::make_shared<std::string>();
+    auto dbIn = std::make_shared<std::string>();
+    auto dbOut = std::make_shared<std::string>();
+    auto countries = std::make_shared<std::vector<std::string>>();
+    auto prefixes = std::make_shared<std::vector<std::string>>();
+    auto ids = std::make_shared<std::vector<std::string>>();
+    auto limit = std::make_shared<std::size_t>(0);
+    auto nameForm = std::make_shared<std::string>(nameFormText(ContactNameForm::CallsignFirst));
+    dbCmd->add_option("FILE", *dbData, "The data file (.data)")->required();
+    dbCmd->add_option("USERS", *dbIn, "The user database CSV file")->required();
+    dbCmd->add_option("--country", *countries,
+                      "Only rows of these countries (whole name, any case; repeat or separate "
+                      "by commas)");
+    dbCmd->add_option("--prefix", *prefixes,
+                      "Only callsigns starting with one of these (repeat or separate by commas)");
+    dbCmd->add_option("--ids", *ids,
+                      "Only IDs in a range A-B or starting with the given digits (repeat or "
+                      "separate by commas)");
+    dbCmd->add_option("--limit", *limit, "At most this many contacts (default: the free slots)")
+        ->check(CLI::PositiveNumber);
+    dbCmd
+        ->add_option("--name-form", *nameForm,
+                     "How the 16-byte name is made: \"CALLSIGN\", \"CALLSIGN FIRST\", \"FIRST "
+                     "LAST\" or \"CALLSIGN FIRST LAST\"")
+        ->capture_default_str()
+        ->check([](const std::string& text) {
+            return nameFormOf(text) ? std::string() : "not a name form: " + text;
+        });
+    dbCmd->add_option("-o,--output", *dbOut,
+                      "Write the result here instead of over FILE (.data is appended)");
+    run.onRun(dbCmd, [&run, dbData, dbIn, dbOut, countries, prefixes, ids, limit, nameForm] {
+        UserFilter filter;
+        for (const std::string& c : *countries) {
+            for (std::string& one : splitList(c)) {
+                filter.countries.push_back(std::move(one));
+            }
+        }
+        for (const std::string& p : *prefixes) {
+            for (std::string& one : splitList(p)) {
+                filter.prefixes.push_back(std::move(one));
+            }
+        }
+        for (const std::string& i : *ids) {
+            std::string bad;
+            if (!addIdFilters(i, filter, &bad)) {
+                run.fail(langText(run.lang(), "IDS_USERDB_BAD_IDS") + " " + bad);
+                return;
+            }
+        }
+        if (*limit > 0) {
+            filter.limit = *limit;
+        }
+        filter.nameForm = nameFormOf(*nameForm).value_or(ContactNameForm::CallsignFirst);
+        CDMRDoc doc;
+        if (!loadOrFail(run, doc, *dbData)) {
+            return;
+        }
+        const UserImport result = importUserDatabaseFile(doc.image(), run.lang(), *dbIn, filter);
+        if (result.error) {
+            run.fail(sheetErrorText(*result.error, run.lang()));
+            return;
+        }
+        run.out << "rows " << result.rows << ", taken " << result.taken.size() << ", skipped "
+                << result.skippedCount << ", not matching " << result.unmatched
+                << ", over the limit " << result.overLimit << '\n';
+        for (const ImportedContact& c : result.taken) {
+            run.out << "line " << c.line << ": contact " << c.slot + 1 << " ID " << c.id << " "
+                    << escapeControls(c.name) << '\n';
+        }
+        for (const LineNote& note : result.skipped) {
+            run.out << "skipped " << lineNoteText(note, run.lang()) << '\n';
+        }
+        if (result.skippedCount > result.skipped.size()) {
+            run.out << (result.skippedCount - result.skipped.size())
+                    << " more skipped lines not listed\n";
+        }
+        saveOrFail(run, doc, dbOut->empty() ? *dbData : *dbOut);
     });
 }
 

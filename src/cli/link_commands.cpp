@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "cli/commands.h"
+#include "cli/fleet_commands.h"
 #include "document/cdmr_doc.h"
 #include "document/data_file.h"
 #include "link/exchanges.h"
@@ -110,8 +111,9 @@ CLI::Option* addLinkOption(CLI::App* command, std::string& link) {
     link = std::string(kDefaultLink);
     return command
         ->add_option("--link", link,
-                     "The radio: usb, tcp:HOST:PORT (a virtual radio served by `sim`), sim or "
-                     "sim:IMAGE (a virtual radio in this process)")
+                     "The radio: usb (the first one), usb:BUS-PORT (see detect --all), "
+                     "tcp:HOST:PORT (a virtual radio served by `sim`), sim or sim:IMAGE (a "
+                     "virtual radio in this process)")
         ->capture_default_str();
 }
 
@@ -245,8 +247,18 @@ TransferResult runTransferJob(CliRun& run, TransferRequest request) {
 void addDetect(CLI::App& app, CliRun& run) {
     auto* command = app.add_subcommand("detect", "Print the identity of the connected radio");
     auto link = std::make_shared<std::string>();
-    addLinkOption(command, *link);
-    run.onRun(command, [&run, link] {
+    auto* linkOption = addLinkOption(command, *link);
+    auto all = std::make_shared<bool>(false);
+    command
+        ->add_flag("--all", *all,
+                   "List every radio on USB: place (usb:BUS-PORT, for --link), identity, model, "
+                   "serial number")
+        ->excludes(linkOption);
+    run.onRun(command, [&run, link, all] {
+        if (*all) {
+            detectAllRadios(run);
+            return;
+        }
         auto transport = openableTransport(run, *link);
         if (!transport) {
             return;

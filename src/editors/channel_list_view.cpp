@@ -1,6 +1,9 @@
 #include "editors/channel_list_view.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -10,15 +13,23 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "codeplug/channels.h"
+#include "codeplug/scan_lists.h"
 #include "editors/channel_editor_model.h"
+#include "editors/import_preview.h"
+#include "editors/import_preview_dlg.h"
+#include "editors/option_list.h"
+#include "exchange/chirp_csv.h"
 #include "hub/doc_hub.h"
 #include "hub/language_apply.h"
+#include "resources/language.h"
 #include "widgets/add_box.h"
 #include "widgets/freq_edit.h"
 #include "widgets/view_support.h"
@@ -263,6 +274,10 @@ CDchView::CDchView(CDocHub& hub, QWidget* parent)
     setResourceId(add_, kAddId);
     delete_ = new QPushButton(QStringLiteral("Delete"), this);
     setResourceId(delete_, kDeleteId);
+    import_ = new QPushButton(QStringLiteral("Import..."), this);
+    setResourceId(import_, kImportId);
+    export_ = new QPushButton(QStringLiteral("Export..."), this);
+    setResourceId(export_, kExportId);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(first_);
@@ -275,6 +290,8 @@ CDchView::CDchView(CDocHub& hub, QWidget* parent)
     controls->addStretch();
     controls->addWidget(add_);
     controls->addWidget(delete_);
+    controls->addWidget(import_);
+    controls->addWidget(export_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(table_);
     layout->addLayout(controls);
@@ -301,6 +318,8 @@ CDchView::CDchView(CDocHub& hub, QWidget* parent)
     connect(page_, &QLineEdit::editingFinished, this, &CDchView::onPageEntered);
     connect(add_, &QPushButton::clicked, this, &CDchView::onAdd);
     connect(delete_, &QPushButton::clicked, this, &CDchView::onDelete);
+    connect(import_, &QPushButton::clicked, this, &CDchView::onImport);
+    connect(export_, &QPushButton::clicked, this, &CDchView::onExport);
     connect(table_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (index.column() == L::kOpen) {
             openEditor(index.row());
@@ -470,6 +489,104 @@ void CDchView::onDelete() {
     const ChangeResult result = model_.removeSelected();
     showPage();
     apply(result);
+}
+
+QString CDchView::chooseFile(bool save, const QString& suggested) {
+    if (chooser_) {
+        return chooser_(save, suggested);
+    }
+    const QString folder = QString::fromStdString(hub_.settings().lastDataDir().string());
+    const QString filter = hub_.text("IDS_CSV_FILES") + QStringLiteral(" (*.csv)");
+    if (save) {
+        QFileDialog dialog(this, hub_.resource(kExportId), folder + QLatin1Char('/') + suggested,
+                           filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    }
+    return QFileDialog::getOpenFileName(this, hub_.resource(kImportId), folder, filter);
+}
+
+void CDchView::onExport() {
+    const QString path = chooseFile(true, QStringLiteral("channels.csv"));
+    if (path.isEmpty()) {
+        return;
+    }
+    std::size_t written = 0;
+    if (const auto error = exportChirpFile(hub_.doc().image(), path.toStdString(), &written)) {
+        hub_.error(this, hub_.text(error->messageKey.c_str()) + QLatin1Char('\n') +
+                             QString::fromStdString(error->detail));
+        return;
+    }
+    hub_.notify(QString::fromStdString(
+        fillArguments(langText(hub_.lang(), "IDS_CHIRP_EXPORT_DONE"), {std::to_string(written)})));
+}
+
+void CDchView::onImport() {
+    const QString path = chooseFile(false, {});
+    if (path.isEmpty()) {
+        return;
+    }
+    CDMRDoc& doc = hub_.doc();
+    // Each preview imports into a copy; the copy shown last is what Import
+    // stores.
+    CodeplugImage imported;
+    std::optional<ChannelImport> result;
+    CImportPreviewDlg dialog(hub_, hub_.text("IDS_CHIRP_IMPORT_TITLE"), this);
+    auto* mode = new QComboBox(&dialog);
+    mode->addItems({hub_.text("IDS_CHIRP_APPEND"), hub_.text("IDS_CHIRP_REPLACE")});
+    auto* from = new QSpinBox(&dialog);
+    from->setRange(1, static_cast<int>(ChannelTable(doc.image()).count()) + 1);
+    from->setEnabled(false);
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(mode);
+    modeRow->addWidget(from);
+    modeRow->addStretch();
+    auto* scan = new QComboBox(&dialog);
+    scan->addItem(hub_.text("IDS_NONE"));
+    const ScanListTable lists(doc.image());
+    const std::string scanLabel = langText(hub_.lang(), "IDS_SCANLIST");
+    for (std::size_t i = 0; i < lists.count(); ++i) {
+        scan->addItem(
+            QString::fromStdString(entryText(displayName(lists.at(i).name()), scanLabel, i + 1)));
+    }
+    scan->setCurrentIndex(1);
+    dialog.options()->addRow(modeRow);
+    dialog.options()->addRow(hub_.text("IDS_CHIRP_SCANLIST"), scan);
+
+    const auto preview = [&] {
+        imported = doc.image();
+        ChannelImportOptions options;
+        options.from = mode->currentIndex() == 1 ? static_cast<std::size_t>(from->value()) : 0;
+        options.scanList = static_cast<unsigned>(std::max(scan->currentIndex(), 0));
+        result =
+            importChirpFile(imported, doc.bandLimits(), hub_.lang(), path.toStdString(), options);
+        dialog.setPreview(channelImportPreview(*result, hub_.lang()));
+    };
+    preview();
+    // A file that cannot be read or holds no channel columns needs no preview.
+    if (result->error && result->error->messageKey != "IDS_CHIRP_EMPTY") {
+        hub_.error(this, dialog.summary()->text());
+        return;
+    }
+    connect(mode, &QComboBox::currentIndexChanged, &dialog, [&](int entry) {
+        from->setEnabled(entry == 1);
+        preview();
+    });
+    connect(from, &QSpinBox::valueChanged, &dialog, [&] { preview(); });
+    connect(scan, &QComboBox::currentIndexChanged, &dialog, [&] { preview(); });
+    const bool confirmed =
+        previewRunner_ ? previewRunner_(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!confirmed || result->error) {
+        return;
+    }
+    doc.image() = imported;
+    reload();
+    hub_.edited({ViewKind::ChannelEdit, ViewKind::Zone, ViewKind::Scan, ViewKind::DmrEmergency,
+                 ViewKind::Accessories});
+    hub_.notify(QString::fromStdString(fillArguments(
+        langText(hub_.lang(), "IDS_CHIRP_IMPORT_DONE"),
+        {std::to_string(result->taken.size()), std::to_string(result->skippedCount)})));
 }
 
 void CDchView::openEditor(int row) {

@@ -17,6 +17,7 @@ class QToolButton;
 namespace dmrcps {
 
 class CDocHub;
+class CImportPreviewDlg;
 
 // The rows of the current page of a ChannelListModel as a Qt table model.
 // Edits go to the list model; what they changed is handed to `onChange`.
@@ -81,6 +82,8 @@ public:
     static constexpr int kAddId = 21100;
     static constexpr int kDeleteId = 21101;
     static constexpr int kPageId = 21102;
+    static constexpr int kImportId = 21103;
+    static constexpr int kExportId = 21104;
 
     CDchView(CDocHub& hub, QWidget* parent = nullptr);
 
@@ -92,12 +95,23 @@ public:
     const ChannelListModel& model() const { return model_; }
     QPushButton* addButton() const { return add_; }
     QPushButton* deleteButton() const { return delete_; }
+    QPushButton* importButton() const { return import_; }
+    QPushButton* exportButton() const { return export_; }
     QToolButton* firstButton() const { return first_; }
     QToolButton* previousButton() const { return previous_; }
     QToolButton* nextButton() const { return next_; }
     QToolButton* lastButton() const { return last_; }
     QLineEdit* pageField() const { return page_; }
     QLabel* pageTotal() const { return total_; }
+
+    // Asks for the CSV file to export to (save) or import from; an empty
+    // name cancels. The file dialogs by default; tests give a path.
+    using FileChooser = std::function<QString(bool save, const QString& suggested)>;
+    void setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+    // Shows the import preview and says whether the user confirmed it; the
+    // dialog's own loop by default, tests answer it.
+    using PreviewRunner = std::function<bool(CImportPreviewDlg&)>;
+    void setPreviewRunner(PreviewRunner runner) { previewRunner_ = std::move(runner); }
 
     // Wide enough for every column.
     QSize sizeHint() const override;
@@ -124,6 +138,9 @@ private:
     void onAdd();
     void onDelete();
     void onPageEntered();
+    void onImport();
+    void onExport();
+    QString chooseFile(bool save, const QString& suggested);
     void retext();
 
     CDocHub& hub_;
@@ -138,6 +155,10 @@ private:
     QToolButton* last_ = nullptr;
     QLineEdit* page_ = nullptr;
     QLabel* total_ = nullptr;
+    QPushButton* import_ = nullptr;
+    QPushButton* export_ = nullptr;
+    FileChooser chooser_;
+    PreviewRunner previewRunner_;
 };
 
 }  // namespace dmrcps

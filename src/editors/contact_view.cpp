@@ -1,22 +1,31 @@
 #include "editors/contact_view.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "codeplug/contacts.h"
+#include "editors/import_preview.h"
+#include "editors/import_preview_dlg.h"
+#include "editors/option_list.h"
 #include "exchange/contact_sheet.h"
+#include "exchange/user_database.h"
 #include "hub/doc_hub.h"
 #include "hub/language_apply.h"
+#include "resources/language.h"
 #include "widgets/add_box.h"
 
 namespace dmrcps {
@@ -238,10 +247,13 @@ CDMRContactView::CDMRContactView(CDocHub& hub, QWidget* parent)
     setResourceId(export_, kExportId);
     import_ = new QPushButton(QStringLiteral("Import..."), this);
     setResourceId(import_, kImportId);
+    importDb_ = new QPushButton(QStringLiteral("Import from user database..."), this);
+    setResourceId(importDb_, kImportDbId);
 
     auto* controls = new QHBoxLayout;
     controls->addWidget(export_);
     controls->addWidget(import_);
+    controls->addWidget(importDb_);
     controls->addStretch();
     controls->addWidget(add_);
     controls->addWidget(delete_);
@@ -251,13 +263,15 @@ CDMRContactView::CDMRContactView(CDocHub& hub, QWidget* parent)
     setMinimumSize(480, 360);
     setTabOrder(table_, export_);
     setTabOrder(export_, import_);
-    setTabOrder(import_, add_);
+    setTabOrder(import_, importDb_);
+    setTabOrder(importDb_, add_);
     setTabOrder(add_, delete_);
 
     connect(add_, &QPushButton::clicked, this, &CDMRContactView::onAdd);
     connect(delete_, &QPushButton::clicked, this, &CDMRContactView::onDelete);
     connect(export_, &QPushButton::clicked, this, &CDMRContactView::onExport);
     connect(import_, &QPushButton::clicked, this, &CDMRContactView::onImport);
+    connect(importDb_, &QPushButton::clicked, this, &CDMRContactView::onImportDb);
     connect(grid_, &ContactGridModel::sorted, this, &CDMRContactView::showRows);
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -415,6 +429,95 @@ void CDMRContactView::onImport() {
                  .arg(result.repointed)
                  .arg(result.cleared),
              QMessageBox::Ok);
+}
+
+void CDMRContactView::onImportDb() {
+    QString path;
+    if (chooser_) {
+        path = chooser_(false, {});
+    } else {
+        path = QFileDialog::getOpenFileName(
+            this, hub_.resource(kImportDbId),
+            QString::fromStdString(hub_.settings().lastDataDir().string()),
+            hub_.text("IDS_CSV_FILES") + QStringLiteral(" (*.csv)"));
+    }
+    if (path.isEmpty()) {
+        return;
+    }
+    CDMRDoc& doc = hub_.doc();
+    const std::size_t free = freeContactSlots(doc.image()).size();
+    if (free == 0) {
+        hub_.error(this, hub_.text("IDS_USERDB_NO_ROOM"));
+        return;
+    }
+    // Each preview imports into a copy; the copy shown last is what Import
+    // stores.
+    CodeplugImage imported;
+    std::optional<UserImport> result;
+    CImportPreviewDlg dialog(hub_, hub_.text("IDS_USERDB_TITLE"), this);
+    auto* countries = new QLineEdit(&dialog);
+    auto* prefixes = new QLineEdit(&dialog);
+    auto* ids = new QLineEdit(&dialog);
+    auto* limit = new QSpinBox(&dialog);
+    limit->setRange(1, static_cast<int>(free));
+    limit->setValue(static_cast<int>(free));
+    auto* form = new QComboBox(&dialog);
+    for (std::size_t i = 0; i < kNameFormCount; ++i) {
+        form->addItem(hub_.item("UserDbNameForm", static_cast<int>(i)));
+    }
+    form->setCurrentIndex(static_cast<int>(ContactNameForm::CallsignFirst));
+    auto* apply = new QPushButton(hub_.text("IDS_USERDB_APPLY"), &dialog);
+    QFormLayout* options = dialog.options();
+    options->addRow(hub_.text("IDS_USERDB_COUNTRY"), countries);
+    options->addRow(hub_.text("IDS_USERDB_PREFIX"), prefixes);
+    options->addRow(hub_.text("IDS_USERDB_IDS"), ids);
+    options->addRow(hub_.text("IDS_USERDB_LIMIT"), limit);
+    options->addRow(hub_.text("IDS_USERDB_NAMEFORM"), form);
+    options->addRow(QString(), apply);
+    // Enter in a filter field applies the filters; it never confirms.
+    dialog.importButton()->setAutoDefault(false);
+    dialog.cancelButton()->setAutoDefault(false);
+    apply->setDefault(true);
+
+    const auto preview = [&] {
+        UserFilter filter;
+        filter.countries = splitList(countries->text().toStdString());
+        filter.prefixes = splitList(prefixes->text().toStdString());
+        std::string bad;
+        if (!addIdFilters(ids->text().toStdString(), filter, &bad)) {
+            result.reset();
+            ImportPreview refused;
+            refused.summary = langText(hub_.lang(), "IDS_USERDB_BAD_IDS") + " " + bad;
+            dialog.setPreview(refused);
+            return;
+        }
+        filter.limit = static_cast<std::size_t>(limit->value());
+        filter.nameForm = static_cast<ContactNameForm>(std::max(form->currentIndex(), 0));
+        imported = doc.image();
+        result = importUserDatabaseFile(imported, hub_.lang(), path.toStdString(), filter);
+        dialog.setPreview(contactImportPreview(*result, hub_.lang()));
+    };
+    preview();
+    // A file that cannot be read or is no user database needs no preview.
+    if (result && result->error && result->error->messageKey != "IDS_USERDB_EMPTY") {
+        hub_.error(this, dialog.summary()->text());
+        return;
+    }
+    connect(apply, &QPushButton::clicked, &dialog, [&] { preview(); });
+    connect(form, &QComboBox::currentIndexChanged, &dialog, [&] { preview(); });
+    const bool confirmed =
+        previewRunner_ ? previewRunner_(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!confirmed || !result || result->error) {
+        return;
+    }
+    doc.image() = imported;
+    model_.refresh();
+    showRows();
+    hub_.edited(
+        {ViewKind::ChannelEdit, ViewKind::RxGroupList, ViewKind::Key, ViewKind::DmrEmergency});
+    hub_.notify(QString::fromStdString(fillArguments(
+        langText(hub_.lang(), "IDS_USERDB_IMPORT_DONE"),
+        {std::to_string(result->taken.size()), std::to_string(result->skippedCount)})));
 }
 
 void CDMRContactView::apply(const ChangeResult& result) {

@@ -13,6 +13,7 @@ class QTableView;
 namespace dmrcps {
 
 class CDocHub;
+class CImportPreviewDlg;
 
 // The rows of a ContactListModel as a Qt table model; sorting the view
 // sorts the list model.
@@ -71,6 +72,7 @@ public:
     static constexpr int kDeleteId = 22601;
     static constexpr int kExportId = 22602;
     static constexpr int kImportId = 22603;
+    static constexpr int kImportDbId = 22604;
 
     CDMRContactView(CDocHub& hub, QWidget* parent = nullptr);
 
@@ -83,11 +85,16 @@ public:
     QPushButton* deleteButton() const { return delete_; }
     QPushButton* exportButton() const { return export_; }
     QPushButton* importButton() const { return import_; }
+    QPushButton* importDbButton() const { return importDb_; }
 
     // Asks for the file to export to (save) or import from; an empty name
     // cancels. The file dialogs by default; tests give a path.
     using FileChooser = std::function<QString(bool save, const QString& suggested)>;
     void setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+    // Shows the user database import's preview and says whether the user
+    // confirmed it; the dialog's own loop by default, tests answer it.
+    using PreviewRunner = std::function<bool(CImportPreviewDlg&)>;
+    void setPreviewRunner(PreviewRunner runner) { previewRunner_ = std::move(runner); }
 
     QSize sizeHint() const override;
 
@@ -103,6 +110,7 @@ private:
     void onDelete();
     void onExport();
     void onImport();
+    void onImportDb();
     QString chooseFile(bool save, const QString& suggested);
     void retext();
 
@@ -114,7 +122,9 @@ private:
     QPushButton* delete_ = nullptr;
     QPushButton* export_ = nullptr;
     QPushButton* import_ = nullptr;
+    QPushButton* importDb_ = nullptr;
     FileChooser chooser_;
+    PreviewRunner previewRunner_;
 };
 
 }  // namespace dmrcps

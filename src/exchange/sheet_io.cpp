@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "exchange/csv_reader.h"
 #include "image/text_encoding.h"
 
 namespace dmrcps::sheetio {
@@ -308,20 +309,6 @@ std::string convert(const char* from, std::string_view text) {
     return out;
 }
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + '"';
-}
-
 // Writes through a temporary file beside the target, renamed over it once
 // complete.
 std::filesystem::path temporaryBeside(const std::filesystem::path& path) {
@@ -568,11 +555,15 @@ std::optional<SheetError> writeCsv(const std::filesystem::path& path, const Shee
                 text += ',';
             }
             if (c < row.size()) {
-                text += csvField(row[c]);
+                text += csv::field(row[c]);
             }
         }
         text += "\r\n";
     }
+    return writeTextFile(path, text);
+}
+
+std::optional<SheetError> writeTextFile(const std::filesystem::path& path, std::string_view text) {
     const std::filesystem::path temp = temporaryBeside(path);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "exchange/contact_sheet.h"
 
@@ -32,5 +33,9 @@ std::string csvTextToUtf8(const std::string& bytes);
 std::optional<SheetError> writeXlsx(const std::filesystem::path& path, const std::string& sheet,
                                     const SheetCells& cells);
 std::optional<SheetError> writeCsv(const std::filesystem::path& path, const SheetCells& cells);
+
+// `text` as the whole content of a file, written beside it first and renamed
+// over it once complete ("IDS_ERR_FILE_WRITE" on failure).
+std::optional<SheetError> writeTextFile(const std::filesystem::path& path, std::string_view text);
 
 }  // namespace dmrcps::sheetio

@@ -48,6 +48,15 @@ std::optional<LinkTarget> parseLink(std::string_view text, std::string* error) {
     if (text == "usb") {
         return target;
     }
+    if (text.starts_with("usb:")) {
+        target.usbPath = parseUsbPath(text.substr(4));
+        if (!target.usbPath) {
+            setError(error, "expected usb:BUS-PORT (for example usb:3-1.4), got \"" +
+                                std::string(text) + "\"");
+            return std::nullopt;
+        }
+        return target;
+    }
     if (text == "sim") {
         target.kind = LinkTarget::Kind::Sim;
         return target;
@@ -68,14 +77,14 @@ std::optional<LinkTarget> parseLink(std::string_view text, std::string* error) {
         return target;
     }
     setError(error, "unknown link \"" + std::string(text) +
-                        "\": use usb, tcp:HOST:PORT, sim or sim:IMAGE");
+                        "\": use usb, usb:BUS-PORT, tcp:HOST:PORT, sim or sim:IMAGE");
     return std::nullopt;
 }
 
 std::unique_ptr<Transport> makeTransport(const LinkTarget& target, std::string* error) {
     switch (target.kind) {
         case LinkTarget::Kind::Usb:
-            return std::make_unique<UsbTransport>();
+            return std::make_unique<UsbTransport>(target.usbPath);
         case LinkTarget::Kind::Tcp:
             return std::make_unique<TcpTransport>(target.host, target.port);
         case LinkTarget::Kind::Sim: {
@@ -95,6 +104,10 @@ std::unique_ptr<Transport> makeTransport(const LinkTarget& target, std::string* 
         }
     }
     return nullptr;
+}
+
+std::string usbLinkText(const UsbPath& path) {
+    return "usb:" + formatUsbPath(path);
 }
 
 }  // namespace dmrcps::link

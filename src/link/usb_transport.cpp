@@ -47,7 +47,56 @@ std::optional<RadioEndpoints> findRadioEndpoints(const libusb_config_descriptor&
     return std::nullopt;
 }
 
-UsbTransport::UsbTransport() = default;
+namespace {
+
+UsbDeviceEntry entryOf(libusb_device* device, const libusb_device_descriptor& desc) {
+    UsbDeviceEntry entry{desc.idVendor, desc.idProduct, {libusb_get_bus_number(device), {}}};
+    std::uint8_t ports[8] = {};
+    const int depth = libusb_get_port_numbers(device, ports, sizeof ports);
+    for (int p = 0; p < depth; ++p) {
+        entry.path.ports.push_back(ports[p]);
+    }
+    return entry;
+}
+
+}  // namespace
+
+std::vector<UsbDeviceEntry> listUsbDevices(libusb_context* context, std::string* error) {
+    std::vector<UsbDeviceEntry> entries;
+    libusb_device** list = nullptr;
+    const ssize_t count = libusb_get_device_list(context, &list);
+    if (count < 0) {
+        if (error != nullptr) {
+            *error = std::string("USB device list: ") +
+                     libusb_strerror(static_cast<libusb_error>(count));
+        }
+        return entries;
+    }
+    for (ssize_t i = 0; i < count; ++i) {
+        libusb_device_descriptor desc{};
+        if (libusb_get_device_descriptor(list[i], &desc) != 0) {
+            continue;
+        }
+        entries.push_back(entryOf(list[i], desc));
+    }
+    libusb_free_device_list(list, 1);
+    return entries;
+}
+
+std::vector<UsbPath> listUsbRadios(std::string* error) {
+    libusb_context* context = nullptr;
+    if (const int rc = libusb_init(&context); rc != 0) {
+        if (error != nullptr) {
+            *error = std::string("USB: ") + libusb_strerror(static_cast<libusb_error>(rc));
+        }
+        return {};
+    }
+    const std::vector<UsbDeviceEntry> devices = listUsbDevices(context, error);
+    libusb_exit(context);
+    return radioPaths(devices);
+}
+
+UsbTransport::UsbTransport(std::optional<UsbPath> place) : place_(std::move(place)) {}
 
 UsbTransport::~UsbTransport() {
     close();
@@ -79,17 +128,21 @@ bool UsbTransport::open() {
         noteError(static_cast<int>(count), "USB device list");
         return false;
     }
-    libusb_device* radio = nullptr;
+    std::vector<UsbDeviceEntry> entries;
+    std::vector<libusb_device*> devices;
     for (ssize_t i = 0; i < count; ++i) {
         libusb_device_descriptor desc{};
-        if (libusb_get_device_descriptor(list[i], &desc) == 0 &&
-            isRadioDevice(desc.idVendor, desc.idProduct)) {
-            radio = list[i];
-            break;  // the first match only, whatever the outcome of opening it
+        if (libusb_get_device_descriptor(list[i], &desc) != 0) {
+            continue;
         }
+        entries.push_back(entryOf(list[i], desc));
+        devices.push_back(list[i]);
     }
+    const auto picked = pickRadio(entries, place_);
+    libusb_device* radio = picked ? devices[*picked] : nullptr;
     if (radio == nullptr) {
-        error_ = "no radio found on USB";
+        error_ =
+            place_ ? "no radio found at usb:" + formatUsbPath(*place_) : "no radio found on USB";
     } else if (const int openRc = libusb_open(radio, &handle_); openRc != 0) {
         handle_ = nullptr;
         noteError(openRc, "opening the radio");
