@@ -434,6 +434,37 @@ TEST(FleetRun, VerifyingFindsWhatARadioDidNotKeep) {
     EXPECT_EQ(bad.reason(), "the radio holds other data than was written, in blocks 4");
 }
 
+TEST(FleetRun, VerifyingCatchesAWriteTheRadioAcknowledgedButDidNotKeep) {
+    const CodeplugImage file = taggedPattern(6);
+    std::vector<std::shared_ptr<VirtualRadio>> radios;
+    std::vector<FleetJob> jobs;
+    for (unsigned i = 0; i < 3; ++i) {
+        radios.push_back(std::make_shared<VirtualRadio>());
+        radios.back()->loadImage(taggedPattern(i));
+        jobs.push_back(simJob(radios.back(), "r" + std::to_string(i), 40 + i,
+                              expectedCopy(file, 40 + i, std::nullopt)));
+    }
+    radios[2]->setFault(Fault{900, FaultMode::Forget});
+    FleetRun run(std::move(jobs), {FleetTask::Write, true, false, {}});
+    run.start();
+    run.join();
+    EXPECT_TRUE(run.outcome(0).ok()) << run.outcome(0).reason();
+    EXPECT_TRUE(run.outcome(1).ok()) << run.outcome(1).reason();
+    const FleetOutcome& bad = run.outcome(2);
+    EXPECT_EQ(bad.failure, FleetFailure::Mismatch);
+    ASSERT_EQ(radios[2]->forgottenAddresses().size(), 1u);
+    // The piece the radio left out, as an image offset (block b lies in sector F + b).
+    const std::uint32_t lost = radios[2]->forgottenAddresses().front();
+    const int block = static_cast<int>(lost / kSectorSize - radios[2]->firstSector());
+    const std::size_t piece = at(block) + lost % kSectorSize;
+    EXPECT_EQ(bad.blocks, std::vector<int>{block});
+    ASSERT_FALSE(bad.verify.differences.empty());
+    for (const ByteRange& r : bad.verify.differences) {
+        EXPECT_GE(r.offset, piece);
+        EXPECT_LE(r.offset + r.length, piece + kPieceSize);
+    }
+}
+
 TEST(FleetRun, GivesThePasswordOnceAndTellsWhyARadioRefusedIt) {
     struct Case {
         std::optional<std::string> given;
