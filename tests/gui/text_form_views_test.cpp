@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <optional>
+#include <thread>
 
 #include "app/compare_dlg.h"
 #include "app/main_frame.h"
@@ -51,6 +52,19 @@ QTreeWidgetItem* findItem(QTreeWidget* tree, const QString& text) {
     const auto found = tree->findItems(text, Qt::MatchRecursive | Qt::MatchExactly);
     return found.isEmpty() ? nullptr : found.constFirst();
 }
+
+// The virtual radio's link, slowed down for data reads so that a cancel
+// lands in the middle of a read-back.
+class SlowReadTransport : public SimTransport {
+public:
+    using SimTransport::SimTransport;
+    std::size_t write(std::span<const std::uint8_t> bytes) override {
+        if (!bytes.empty() && bytes[0] == 'R') {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return SimTransport::write(bytes);
+    }
+};
 
 }  // namespace
 
@@ -250,6 +264,25 @@ private slots:
         QVERIFY(folder_.load().verifyAfterWrite());
         // The read back went into a copy: the document is as it was.
         QVERIFY(!hub_->modified());
+    }
+
+    void verifyShowsProgressAndCancels() {
+        auto radio = std::make_shared<VirtualRadio>();
+        radio->loadImage(hub_->doc().image());
+        CRWDlg dialog(*hub_, Direction::Write);
+        dialog.setTransportFactory(
+            [radio](QString*) { return std::make_unique<SlowReadTransport>(radio); });
+        dialog.verifyBox()->setChecked(true);
+        dialog.show();
+        dialog.startButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.verifying() && dialog.progressValue() > 0, 10000);
+        QVERIFY(dialog.promptText().startsWith(hub_->text("IDS_VERIFYING") + ' '));
+        dialog.cancelButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isHidden(), 10000);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.verified());
+        // The write itself had ended: no word of a partial codeplug.
+        QVERIFY(answers_.asked.empty());
     }
 
     void verifyAfterWritingNamesTheChannelARadioDropped() {
