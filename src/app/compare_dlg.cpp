@@ -102,6 +102,9 @@ QString valueText(CDocHub& hub, const FieldDifference& d, const std::string& val
         // A record taken into or out of use.
         return hub.text(value.empty() ? "IDS_CMP_NOT_IN_USE" : "IDS_CMP_IN_USE");
     }
+    if (value.empty()) {
+        return hub.text("IDS_CMP_EMPTY");  // an erased value, never a blank cell
+    }
     QString text = QString::fromStdString(value);
     if (d.table.empty() && text.size() > kShownHex) {
         text = text.left(kShownHex) + QStringLiteral("…");
