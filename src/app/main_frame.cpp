@@ -685,7 +685,7 @@ void CMainFrame::onFileNew() {
         return;
     }
     // A new codeplug starts as a fresh start does, with its information.
-    mdi_->closeAllSubWindows();
+    closeDocumentWindows();
     hub_.newDocument();
     openView(ViewKind::Information);
 }
@@ -718,7 +718,7 @@ bool CMainFrame::openDataFile(const QString& path) {
         return false;
     }
     // A new codeplug starts with no editor open, as after a fresh start.
-    mdi_->closeAllSubWindows();
+    closeDocumentWindows();
     hub_.settings().setLastDataDir(toPath(QFileInfo(path).absolutePath()));
     rememberRecent(QFileInfo(path).absoluteFilePath());
     applyLanguage();
@@ -931,7 +931,7 @@ void CMainFrame::onImportText() {
     }
     // As after Open: the codeplug replaces the document (untitled: Save asks
     // for a name) and starts with no editor open but its information.
-    mdi_->closeAllSubWindows();
+    closeDocumentWindows();
     hub_.replaceImage(*image);
     hub_.settings().setLastDataDir(toPath(QFileInfo(path).absolutePath()));
     openView(ViewKind::Information);
@@ -958,6 +958,14 @@ void CMainFrame::onCompare() {
         [this](const FieldDifference& d) { openDifference(d); }, this);
     compare_->setAttribute(Qt::WA_DeleteOnClose);
     compare_->show();
+}
+
+void CMainFrame::closeDocumentWindows() {
+    mdi_->closeAllSubWindows();
+    // A comparison of the codeplug that was open would name its records.
+    if (compare_ != nullptr) {
+        compare_->close();
+    }
 }
 
 CCompareDlg* CMainFrame::compareWindow() const {
@@ -997,7 +1005,7 @@ void CMainFrame::onProgramRead() {
     // The hub has replaced the image: the tree is rebuilt and every view
     // reloaded. The codeplug just read starts with no editor open but its
     // radio information.
-    mdi_->closeAllSubWindows();
+    closeDocumentWindows();
     openView(ViewKind::Information);
     applyLanguage();
     kt_->setText(QStringLiteral("DMR"));

@@ -138,6 +138,9 @@ private:
     void onImageReplaced();
     void onNodeChosen(int root, int child);
     void retitleWindows();
+    // Before another codeplug replaces the document: every editor window and
+    // the comparison window close.
+    void closeDocumentWindows();
     bool saveDocument(const QString& path);
     void setRecentFiles(const QStringList& files);
     void rememberRecent(const QString& path);

@@ -231,6 +231,10 @@ private slots:
         auto* view = qobject_cast<CDchEditView*>(edit->widget());
         QVERIFY(view != nullptr);
         QCOMPARE(view->channelIndex(), std::size_t{1});
+
+        // Another codeplug in place of this one: the comparison goes.
+        frame_->onFileNew();
+        QVERIFY(frame_->compareWindow() == nullptr || frame_->compareWindow()->isHidden());
     }
 
     void compareWithTheSameCodeplugSaysSo() {
