@@ -40,13 +40,17 @@ const Images& images() {
             for (const std::size_t i : used) {
                 for (const Field& f : t->fields) {
                     const std::size_t base = t->offset(i, f.part);
-                    if (f.codec == FieldCodec::Text) {
-                        setFieldText(image, base, f, "N" + std::to_string(++k));
-                    } else if (f.codec == FieldCodec::Frequency) {
-                        setFieldText(image, base, f, "438.12500");
-                    } else if (f.byteLength() <= 4 && f.codec != FieldCodec::Hex &&
-                               f.codec != FieldCodec::Digits && f.codec != FieldCodec::Tone) {
-                        setFieldValue(image, base, f, ++k % (fieldMax(f) + 1u));
+                    for (std::size_t e = 0; e < f.count; ++e) {
+                        const unsigned max = fieldMax(f);
+                        if (f.codec == FieldCodec::Text) {
+                            setFieldText(image, base, f, "N" + std::to_string(++k % 1000), e);
+                        } else if (f.codec == FieldCodec::Frequency) {
+                            setFieldText(image, base, f, "438.12500", e);
+                        } else if (f.byteLength() <= 4 && f.codec != FieldCodec::Hex &&
+                                   f.codec != FieldCodec::Digits && f.codec != FieldCodec::Tone) {
+                            setFieldValue(image, base, f,
+                                          max == 0xFFFFFFFFu ? ++k : ++k % (max + 1u), e);
+                        }
                     }
                 }
             }

@@ -12,25 +12,13 @@ namespace dmrcps {
 namespace {
 
 // GPS record fields.
-constexpr std::size_t kGpsName = 0;
-constexpr std::size_t kGpsTimeZone = 9;
-constexpr std::size_t kGpsRevertChannel = 10;
-constexpr std::size_t kGpsInterval = 12;
-constexpr std::size_t kGpsTarget = 13;
+namespace gf = gps_fields;
+namespace nf = network_fields;
+
+constexpr std::size_t kGpsName = gf::kName.at;
 constexpr std::uint8_t kNewTimeZone = 27;
 
 // Network page.
-constexpr std::size_t kRadioIp = regions::kNetwork;  // 0x5430
-constexpr std::size_t kServerIp = 0x5434;
-constexpr std::size_t kSubnetMask = 0x5438;
-constexpr std::size_t kForwardToPc = 0x543c;
-constexpr std::size_t kNetworkNumber = 0x5440;
-constexpr std::size_t kRrsRadioId = 0x5450;
-constexpr std::size_t kPorts = 0x5453;  // 3 bytes per port: 16-bit port, companion
-constexpr std::size_t kCheckInterval = 0x5468;
-constexpr std::size_t kRrsDelayed = 0x5480;
-constexpr std::size_t kRrsCount = 0x5481;
-constexpr std::size_t kRrsInterval = 0x5482;
 
 constexpr unsigned kForwardOn = 2;
 constexpr unsigned kCompanionBase = 95;
@@ -39,26 +27,15 @@ constexpr unsigned kPortMin = 1024;
 constexpr unsigned kPortMax = 65535;
 constexpr unsigned kDefaultCheckInterval = 60;
 
-std::size_t portOffset(std::size_t i) {
+std::size_t checkPort(std::size_t i) {
     if (i >= kNetworkPortCount) {
         throw std::out_of_range("network port index");
     }
-    return kPorts + 3 * i;
+    return i;
 }
 
 bool inRange(unsigned v, unsigned lo, unsigned hi) {
     return v >= lo && v <= hi;
-}
-
-Ipv4 loadIp(const CodeplugImage& image, std::size_t offset) {
-    return Ipv4{image.u8(offset + 3), image.u8(offset + 2), image.u8(offset + 1), image.u8(offset)};
-}
-
-void storeIp(CodeplugImage& image, std::size_t offset, Ipv4 ip) {
-    image.setU8(offset, ip.d);
-    image.setU8(offset + 1, ip.c);
-    image.setU8(offset + 2, ip.b);
-    image.setU8(offset + 3, ip.a);
 }
 
 std::uint32_t ipValue(Ipv4 ip) {
@@ -70,6 +47,32 @@ Ipv4 ipFromValue(std::uint32_t v) {
     return Ipv4{static_cast<std::uint8_t>(v >> 24), static_cast<std::uint8_t>(v >> 16),
                 static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
 }
+
+Ipv4 loadIp(const CodeplugImage& image, const Field& f) {
+    return ipFromValue(fieldValue(image, regions::kNetwork, f));
+}
+
+void storeIp(CodeplugImage& image, const Field& f, Ipv4 ip) {
+    setFieldValue(image, regions::kNetwork, f, ipValue(ip));
+}
+
+constexpr Field kGpsFields[] = {gf::kName, gf::kTimeZone, gf::kRevertChannel, gf::kReportInterval,
+                                gf::kTargetId};
+
+constexpr Field kNetworkFields[] = {
+    nf::kRadioIp,
+    nf::kServerIp,
+    nf::kSubnetMask,
+    nf::kForwardToPc,
+    nf::kNetworkNumber,
+    nf::kRrsRadioId,
+    nf::kPorts,
+    nf::kPortCompanions,
+    nf::kRadioCheckInterval,
+    nf::kRrsDelayedRegistration,
+    nf::kRrsRegistrationCount,
+    nf::kRrsRegistrationInterval,
+};
 
 }  // namespace
 
@@ -95,51 +98,50 @@ void GpsRecord::setName(std::string_view v, LangReader& lang) const {
 }
 
 unsigned GpsRecord::timeZone() const {
-    return u8(kGpsTimeZone);
+    return get(gf::kTimeZone);
 }
 void GpsRecord::setTimeZone(unsigned index) const {
-    setU8(kGpsTimeZone, static_cast<std::uint8_t>(std::min(index, 255U)));
+    set(gf::kTimeZone, std::min(index, 255U));
 }
 
 unsigned GpsRecord::revertChannel() const {
-    return u16(kGpsRevertChannel);
+    return get(gf::kRevertChannel);
 }
 void GpsRecord::setRevertChannel(unsigned channel) const {
-    setU16(kGpsRevertChannel,
-           static_cast<std::uint16_t>(channel <= regions::kChannelCapacity ? channel : 0));
+    set(gf::kRevertChannel, channel <= regions::kChannelCapacity ? channel : 0);
 }
 
 unsigned GpsRecord::reportIntervalSeconds() const {
-    return u8(kGpsInterval) * 30U;
+    return get(gf::kReportInterval) * 30U;
 }
 void GpsRecord::setReportIntervalSeconds(unsigned seconds) const {
-    setU8(kGpsInterval, static_cast<std::uint8_t>(std::min(seconds / 30, kGpsMaxReportInterval)));
+    set(gf::kReportInterval, std::min(seconds / 30, kGpsMaxReportInterval));
 }
 
 std::uint32_t GpsRecord::targetId() const {
-    return u24(kGpsTarget);
+    return get(gf::kTargetId);
 }
 bool GpsRecord::setTargetId(std::uint32_t id) const {
     if (id < 1 || id > kMaxRadioId) {
         return false;
     }
-    setU24(kGpsTarget, id);
+    set(gf::kTargetId, id);
     return true;
 }
 
 void GpsRecord::repairRevertChannel() const {
     const unsigned channel = revertChannel();
     if (channel != 0 && !isExistingDigitalChannel(image(), channel)) {
-        setU16(kGpsRevertChannel, 0);
+        set(gf::kRevertChannel, 0);
     }
 }
 
 void GpsRecord::reset(LangReader& lang) const {
     setName("", lang);
-    setU8(kGpsTimeZone, kNewTimeZone);
-    setU16(kGpsRevertChannel, 0);
-    setU8(kGpsInterval, 1);
-    setU24(kGpsTarget, static_cast<std::uint32_t>(index_ + 1));
+    set(gf::kTimeZone, kNewTimeZone);
+    set(gf::kRevertChannel, 0);
+    set(gf::kReportInterval, 1);
+    set(gf::kTargetId, static_cast<unsigned>(index_ + 1));
 }
 
 unsigned GpsTable::count() const {
@@ -182,144 +184,170 @@ void buildGpsDefaults(CodeplugImage& image, const codec::BandLimits& /*limits*/,
 // Network.
 
 Ipv4 NetworkSettings::radioIp() const {
-    return loadIp(image(), kRadioIp);
+    return loadIp(image(), nf::kRadioIp);
 }
 
 void NetworkSettings::setRadioIp(Ipv4 ip) const {
     ip.a = std::clamp<std::uint8_t>(ip.a, 192, 222);
     ip.d = std::clamp<std::uint8_t>(ip.d, 1, 253);
-    storeIp(image(), kRadioIp, ip);
-    storeIp(image(), kServerIp, ipFromValue(ipValue(ip) + 1));
+    storeIp(image(), nf::kRadioIp, ip);
+    storeIp(image(), nf::kServerIp, ipFromValue(ipValue(ip) + 1));
 }
 
 void NetworkSettings::setRadioIpFromId(std::uint32_t id) const {
-    unsigned network = u8(kNetworkNumber);
+    unsigned network = get(nf::kNetworkNumber);
     if (!inRange(network, 1, 126)) {
         network = kDefaultNetworkNumber;
-        setU8(kNetworkNumber, static_cast<std::uint8_t>(network));
+        set(nf::kNetworkNumber, network);
     }
-    setU24(kRadioIp, id & 0xffffffU);
-    setU8(kRadioIp + 3, static_cast<std::uint8_t>(network));
+    set(nf::kRadioIp, network << 24 | (id & 0xffffffU));
 }
 
 Ipv4 NetworkSettings::serverIp() const {
-    return loadIp(image(), kServerIp);
+    return loadIp(image(), nf::kServerIp);
 }
 Ipv4 NetworkSettings::subnetMask() const {
-    return loadIp(image(), kSubnetMask);
+    return loadIp(image(), nf::kSubnetMask);
 }
 
 bool NetworkSettings::forwardToPc() const {
-    return bits(kForwardToPc, 0, 2) == kForwardOn;
+    return get(nf::kForwardToPc) == kForwardOn;
 }
 void NetworkSettings::setForwardToPc(bool on) const {
-    setBits(kForwardToPc, 0, 2, on ? kForwardOn : 0);
+    set(nf::kForwardToPc, on ? kForwardOn : 0);
 }
 
 unsigned NetworkSettings::networkNumber() const {
-    return u8(kNetworkNumber);
+    return get(nf::kNetworkNumber);
 }
 void NetworkSettings::setNetworkNumber(unsigned number) const {
-    setU8(kNetworkNumber,
-          static_cast<std::uint8_t>(inRange(number, 1, 126) ? number : kDefaultNetworkNumber));
+    set(nf::kNetworkNumber, inRange(number, 1, 126) ? number : kDefaultNetworkNumber);
 }
 
 std::uint32_t NetworkSettings::rrsRadioId() const {
-    return u24(kRrsRadioId);
+    return get(nf::kRrsRadioId);
 }
 void NetworkSettings::setRrsRadioId(std::int64_t id) const {
-    setU24(kRrsRadioId, static_cast<std::uint32_t>(std::clamp<std::int64_t>(id, 1, kMaxRadioId)));
+    set(nf::kRrsRadioId, static_cast<unsigned>(std::clamp<std::int64_t>(id, 1, kMaxRadioId)));
 }
 
 unsigned NetworkSettings::defaultPort(std::size_t i) {
-    portOffset(i);  // range check
+    checkPort(i);
     return 3002 + static_cast<unsigned>(i);
 }
 
 unsigned NetworkSettings::port(std::size_t i) const {
-    return u16(portOffset(i));
+    return get(nf::kPorts, checkPort(i));
 }
 void NetworkSettings::setPort(std::size_t i, unsigned port) const {
-    setU16(portOffset(i),
-           static_cast<std::uint16_t>(inRange(port, kPortMin, kPortMax) ? port : defaultPort(i)));
+    set(nf::kPorts, inRange(port, kPortMin, kPortMax) ? port : defaultPort(i), checkPort(i));
 }
 
 unsigned NetworkSettings::portCompanion(std::size_t i) const {
-    return u8(portOffset(i) + 2);
+    return get(nf::kPortCompanions, checkPort(i));
 }
 void NetworkSettings::setPortCompanion(std::size_t i, unsigned value) const {
-    const std::size_t at = portOffset(i) + 2;
-    setU8(at, static_cast<std::uint8_t>(
-                  inRange(value, kCompanionBase, kCompanionMax) ? value : kCompanionBase + i));
+    set(nf::kPortCompanions,
+        inRange(value, kCompanionBase, kCompanionMax) ? value
+                                                      : kCompanionBase + static_cast<unsigned>(i),
+        checkPort(i));
 }
 
 unsigned NetworkSettings::radioCheckIntervalSeconds() const {
-    return u16(kCheckInterval);
+    return get(nf::kRadioCheckInterval);
 }
 void NetworkSettings::setRadioCheckIntervalSeconds(unsigned seconds) const {
-    setU16(kCheckInterval,
-           static_cast<std::uint16_t>(inRange(seconds, 10, 600) ? seconds : kDefaultCheckInterval));
+    set(nf::kRadioCheckInterval, inRange(seconds, 10, 600) ? seconds : kDefaultCheckInterval);
 }
 
 unsigned NetworkSettings::rrsDelayedRegistrationSeconds() const {
-    return u8(kRrsDelayed) * 5U;
+    return get(nf::kRrsDelayedRegistration) * 5U;
 }
 void NetworkSettings::setRrsDelayedRegistrationSeconds(unsigned seconds) const {
     const unsigned v = seconds / 5;
-    setU8(kRrsDelayed, static_cast<std::uint8_t>(inRange(v, 2, 24) ? v : 6));
+    set(nf::kRrsDelayedRegistration, inRange(v, 2, 24) ? v : 6);
 }
 
 unsigned NetworkSettings::rrsRegistrationCount() const {
-    return u8(kRrsCount) * 5U;
+    return get(nf::kRrsRegistrationCount) * 5U;
 }
 void NetworkSettings::setRrsRegistrationCount(unsigned count) const {
     const unsigned v = count / 5;
-    setU8(kRrsCount, static_cast<std::uint8_t>(inRange(v, 1, 100) ? v : 12));
+    set(nf::kRrsRegistrationCount, inRange(v, 1, 100) ? v : 12);
 }
 
 unsigned NetworkSettings::rrsRegistrationIntervalSeconds() const {
-    return u8(kRrsInterval) * 10U;
+    return get(nf::kRrsRegistrationInterval) * 10U;
 }
 void NetworkSettings::setRrsRegistrationIntervalSeconds(unsigned seconds) const {
     const unsigned v = seconds / 10;
-    setU8(kRrsInterval, static_cast<std::uint8_t>(inRange(v, 1, 30) ? v : 3));
+    set(nf::kRrsRegistrationInterval, inRange(v, 1, 30) ? v : 3);
 }
 
 void NetworkSettings::repair() const {
-    if (!inRange(u8(kNetworkNumber), 1, 126)) {
-        setU8(kNetworkNumber, kDefaultNetworkNumber);
+    if (!inRange(get(nf::kNetworkNumber), 1, 126)) {
+        set(nf::kNetworkNumber, kDefaultNetworkNumber);
     }
-    if (!inRange(u24(kRrsRadioId), 1, kMaxRadioId)) {
-        setU24(kRrsRadioId, 1);
+    if (!inRange(get(nf::kRrsRadioId), 1, kMaxRadioId)) {
+        set(nf::kRrsRadioId, 1);
     }
     for (std::size_t i = 0; i < kNetworkPortCount; ++i) {
         if (port(i) < kPortMin) {
-            setU16(portOffset(i), static_cast<std::uint16_t>(defaultPort(i)));
+            set(nf::kPorts, defaultPort(i), i);
         }
     }
-    if (!inRange(u16(kCheckInterval), 10, 600)) {
-        setU16(kCheckInterval, kDefaultCheckInterval);
+    if (!inRange(get(nf::kRadioCheckInterval), 10, 600)) {
+        set(nf::kRadioCheckInterval, kDefaultCheckInterval);
     }
 }
 
 void buildNetworkDefaults(CodeplugImage& image, const codec::BandLimits& /*limits*/,
                           LangReader& /*lang*/) {
-    storeIp(image, kRadioIp, Ipv4{192, 168, 10, 1});
-    storeIp(image, kServerIp, Ipv4{192, 168, 10, 2});
-    storeIp(image, kSubnetMask, Ipv4{255, 255, 255, 0});
-    image.setBits(kForwardToPc, 0, 2, 0);
-    image.setU8(kNetworkNumber, kDefaultNetworkNumber);
-    image.setU24le(kRrsRadioId, 1);
+    const std::size_t base = regions::kNetwork;
+    storeIp(image, nf::kRadioIp, Ipv4{192, 168, 10, 1});
+    storeIp(image, nf::kServerIp, Ipv4{192, 168, 10, 2});
+    storeIp(image, nf::kSubnetMask, Ipv4{255, 255, 255, 0});
+    setFieldValue(image, base, nf::kForwardToPc, 0);
+    setFieldValue(image, base, nf::kNetworkNumber, kDefaultNetworkNumber);
+    setFieldValue(image, base, nf::kRrsRadioId, 1);
     // The custom-message port starts at 5000, not at its out-of-range default.
     constexpr unsigned kNewPorts[kNetworkPortCount] = {3002, 3003, 3004, 3005, 3006, 3007, 5000};
     for (std::size_t i = 0; i < kNetworkPortCount; ++i) {
-        image.setU16le(portOffset(i), static_cast<std::uint16_t>(kNewPorts[i]));
-        image.setU8(portOffset(i) + 2, static_cast<std::uint8_t>(kCompanionBase + i));
+        setFieldValue(image, base, nf::kPorts, kNewPorts[i], i);
+        setFieldValue(image, base, nf::kPortCompanions, kCompanionBase + static_cast<unsigned>(i),
+                      i);
     }
-    image.setU16le(kCheckInterval, kDefaultCheckInterval);
-    image.setU8(kRrsDelayed, 6);
-    image.setU8(kRrsCount, 0x0c);
-    image.setU8(kRrsInterval, 3);
+    setFieldValue(image, base, nf::kRadioCheckInterval, kDefaultCheckInterval);
+    setFieldValue(image, base, nf::kRrsDelayedRegistration, 6);
+    setFieldValue(image, base, nf::kRrsRegistrationCount, 0x0c);
+    setFieldValue(image, base, nf::kRrsRegistrationInterval, 3);
+}
+
+const TableFields& gpsTableFields() {
+    static const TableFields table{
+        .name = "gps_systems",
+        .recordWord = "GPS system",
+        .list = List::Gps,
+        .capacity = regions::kGpsCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::gpsOffset(i); },
+        .fields = kGpsFields,
+        .nameField = 0,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kGpsCount,
+        .partSizes = {regions::kGpsSize},
+    };
+    return table;
+}
+
+const TableFields& networkTableFields() {
+    static const TableFields table{
+        .name = "network",
+        .recordWord = "network settings",
+        .offset = [](std::size_t, std::uint8_t) { return regions::kNetwork; },
+        .fields = kNetworkFields,
+        .partSizes = {regions::kNetworkSize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

@@ -21,6 +21,28 @@ namespace dmrcps {
 inline constexpr std::size_t kGpsNameSize = 9;
 inline constexpr unsigned kGpsMaxReportInterval = 240;  // units of 30 s
 
+// The GPS record's fields (16 bytes).
+namespace gps_fields {
+inline constexpr Field kName = text("name", 0, kGpsNameSize);
+inline constexpr std::string_view kTimeZoneWords[] = {
+    "utc_minus_12_00", "utc_minus_11_00", "utc_minus_10_00", "utc_minus_09_30", "utc_minus_09_00",
+    "utc_minus_08_00", "utc_minus_07_00", "utc_minus_06_00", "utc_minus_05_00", "utc_minus_04_00",
+    "utc_minus_03_30", "utc_minus_03_00", "utc_minus_02_00", "utc_minus_01_00", "utc_plus_00_00",
+    "utc_plus_01_00",  "utc_plus_02_00",  "utc_plus_03_00",  "utc_plus_03_30",  "utc_plus_04_00",
+    "utc_plus_04_30",  "utc_plus_05_00",  "utc_plus_05_30",  "utc_plus_05_45",  "utc_plus_06_00",
+    "utc_plus_06_30",  "utc_plus_07_00",  "utc_plus_08_00",  "utc_plus_08_45",  "utc_plus_09_00",
+    "utc_plus_09_30",  "utc_plus_10_00",  "utc_plus_10_30",  "utc_plus_11_00",  "utc_plus_12_00",
+    "utc_plus_12_45",  "utc_plus_13_00",  "utc_plus_14_00"};
+
+inline constexpr Field kTimeZone = choice("time_zone", 9, 0, 8, kTimeZoneWords);
+// 0 = the channel in use.
+inline constexpr Field kRevertChannel = reference("revert_channel", 10, 0, 16, List::Channels);
+inline constexpr Field kReportInterval = byteField("report_interval", 12);  // units of 30 s
+inline constexpr Field kTargetId = number("target_id", 13, 0, 24);
+}  // namespace gps_fields
+
+const TableFields& gpsTableFields();
+
 class GpsRecord : public RecordView {
 public:
     GpsRecord(CodeplugImage& image, std::size_t i);
@@ -90,9 +112,30 @@ struct Ipv4 {
 inline constexpr std::size_t kNetworkPortCount = 7;
 inline constexpr unsigned kDefaultNetworkNumber = 10;
 
+// The network page's fields, from 0x5430. Addresses are 32-bit numbers,
+// least significant octet (d of a.b.c.d) first.
+namespace network_fields {
+inline constexpr Field kRadioIp = number("radio_ip", 0x00, 0, 32);
+inline constexpr Field kServerIp = number("server_ip", 0x04, 0, 32);
+inline constexpr Field kSubnetMask = number("subnet_mask", 0x08, 0, 32);
+inline constexpr Field kForwardToPc = number("forward_to_pc", 0x0c, 0, 2);  // on = 2
+inline constexpr Field kNetworkNumber = byteField("network_number", 0x10);
+inline constexpr Field kRrsRadioId = number("rrs_radio_id", 0x20, 0, 24);
+// RRS, GPS, TMS, call control, telemetry, data transfer, custom message.
+inline constexpr Field kPorts = repeated(wordField("ports", 0x23), kNetworkPortCount, 3);
+inline constexpr Field kPortCompanions =
+    repeated(byteField("port_companions", 0x25), kNetworkPortCount, 3);
+inline constexpr Field kRadioCheckInterval = wordField("radio_check_interval", 0x38);  // s
+inline constexpr Field kRrsDelayedRegistration = byteField("rrs_delayed_registration", 0x50);
+inline constexpr Field kRrsRegistrationCount = byteField("rrs_registration_count", 0x51);
+inline constexpr Field kRrsRegistrationInterval = byteField("rrs_registration_interval", 0x52);
+}  // namespace network_fields
+
+const TableFields& networkTableFields();
+
 class NetworkSettings : public RecordView {
 public:
-    explicit NetworkSettings(CodeplugImage& image) : RecordView(image, 0) {}
+    explicit NetworkSettings(CodeplugImage& image) : RecordView(image, regions::kNetwork) {}
 
     // The radio's address: the first octet is forced into 192..222 and the
     // last into 1..253; the server address becomes the radio's plus one.

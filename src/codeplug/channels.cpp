@@ -194,23 +194,30 @@ std::size_t channelPart(std::size_t index, std::uint8_t part) {
 
 const TableFields& channelTableFields() {
     static const TableFields table{
-        "channels",     "channel", List::Channels,      regions::kChannelCapacity, channelPart,
-        kChannelFields, 0,         Presence::Counted16, regions::kChannelCount,
+        .name = "channels",
+        .recordWord = "channel",
+        .list = List::Channels,
+        .capacity = regions::kChannelCapacity,
+        .offset = channelPart,
+        .fields = kChannelFields,
+        .nameField = 0,
+        .presence = Presence::Counted16,
+        .presenceAt = regions::kChannelCount,
+        .partSizes = {regions::kChannelSize, regions::kChannelNameSize, 2},
     };
     return table;
 }
 
 const TableFields& vfoTableFields() {
     static const TableFields table{
-        "vfo",
-        "VFO",
-        std::nullopt,
-        2,
-        [](std::size_t index, std::uint8_t part) { return channelPart(kVfoA + index, part); },
-        std::span(kChannelFields).subspan(1),
-        std::nullopt,
-        Presence::Fixed,
-        0,
+        .name = "vfo",
+        .recordWord = "VFO",
+        .capacity = 2,
+        .offset = [](std::size_t index,
+                     std::uint8_t part) { return channelPart(kVfoA + index, part); },
+        .fields = std::span(kChannelFields).subspan(1),
+        .presence = Presence::Fixed,
+        .partSizes = {regions::kChannelSize, regions::kChannelNameSize, 2},
     };
     return table;
 }

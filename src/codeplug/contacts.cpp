@@ -9,9 +9,11 @@
 namespace dmrcps {
 namespace {
 
-constexpr std::size_t kNameAt = 2;
-constexpr std::size_t kCallIdAt = 19;
-constexpr std::size_t kCallTypeAt = 22;
+namespace cf = contact_fields;
+
+constexpr std::size_t kNameAt = cf::kName.at;
+
+constexpr Field kContactFields[] = {cf::kName, cf::kCallId, cf::kCallType};
 
 constexpr std::size_t kOrderEntries = regions::kContactCapacity;
 constexpr unsigned kOrderSlotMask = 0x0fff;
@@ -51,14 +53,14 @@ std::uint8_t contactCallType(const CodeplugImage& image, std::size_t k) {
     if (k >= regions::kContactCapacity) {
         return 0;
     }
-    return image.u8(regions::contactOffset(k) + kCallTypeAt);
+    return static_cast<std::uint8_t>(fieldValue(image, regions::contactOffset(k), cf::kCallType));
 }
 
 std::uint32_t contactCallId(const CodeplugImage& image, std::size_t k) {
     if (k >= regions::kContactCapacity) {
         return 0;
     }
-    return image.u24le(regions::contactOffset(k) + kCallIdAt);
+    return fieldValue(image, regions::contactOffset(k), cf::kCallId);
 }
 
 ContactRecord::ContactRecord(CodeplugImage& image, std::size_t k)
@@ -80,19 +82,19 @@ void ContactRecord::setName(std::string_view text, LangReader& lang) const {
 }
 
 std::uint32_t ContactRecord::callId() const {
-    return u24(kCallIdAt);
+    return get(cf::kCallId);
 }
 
 void ContactRecord::setCallId(std::uint32_t id) const {
-    setU24(kCallIdAt, id & 0xffffff);
+    set(cf::kCallId, id & 0xffffff);
 }
 
 std::uint8_t ContactRecord::callType() const {
-    return u8(kCallTypeAt);
+    return static_cast<std::uint8_t>(get(cf::kCallType));
 }
 
 void ContactRecord::setCallType(std::uint8_t type) const {
-    setU8(kCallTypeAt, type);
+    set(cf::kCallType, type);
 }
 
 unsigned ContactTable::count() const {
@@ -269,6 +271,22 @@ void buildContactDefaults(CodeplugImage& image, const codec::BandLimits& /*limit
     first.setCallType(kCallTypeGroup);
     table.recountCallTypes();
     table.rebuildOrderTables();
+}
+
+const TableFields& contactTableFields() {
+    static const TableFields table{
+        .name = "contacts",
+        .recordWord = "contact",
+        .list = List::Contacts,
+        .capacity = regions::kContactCapacity,
+        .offset = [](std::size_t k, std::uint8_t) { return regions::contactOffset(k); },
+        .fields = kContactFields,
+        .nameField = 0,
+        .presence = Presence::BitmapClear,
+        .presenceAt = regions::kContactBitmap,
+        .partSizes = {regions::kContactSize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

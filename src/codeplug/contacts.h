@@ -30,6 +30,19 @@ inline constexpr std::uint32_t kAllCallId = 0xFFFFFF;
 
 inline constexpr std::size_t kContactNameSize = 16;
 
+// The contact record's fields (24 bytes; bytes 0, 1, 18 and 23 have no known
+// meaning).
+namespace contact_fields {
+// Stored 3, 4 and 5; lower values are no call type and read as numbers.
+inline constexpr std::string_view kCallTypeWords[] = {"0", "1", "2", "private", "group", "all"};
+
+inline constexpr Field kName = text("name", 2, kContactNameSize);
+inline constexpr Field kCallId = number("call_id", 19, 0, 24);
+inline constexpr Field kCallType = choice("call_type", 22, 0, 8, kCallTypeWords);
+}  // namespace contact_fields
+
+const TableFields& contactTableFields();
+
 // Read-only helpers for the tables that look at contacts (RX group lists,
 // emergency systems, keys). A slot outside 0..799 is not in use and has no
 // call type or ID.

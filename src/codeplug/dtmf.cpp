@@ -8,19 +8,15 @@
 namespace dmrcps {
 namespace {
 
-// Record layout of a DTMF encode system.
-constexpr std::size_t kDigitDuration = 0x11;
-constexpr std::size_t kDigitInterval = 0x12;
-constexpr std::size_t kPauseDigit = 0x13;
-constexpr std::size_t kPretime = 0x14;
-constexpr std::size_t kHoldTime = 0x15;
-constexpr std::size_t kLiveDial = 0x16;
-constexpr std::size_t kButtons = 0x1a;
-constexpr std::size_t kAccessCode = 0x1b;
-constexpr std::size_t kDeaccessCode = 0x2b;
+namespace sf = dtmf_system_fields;
+namespace pf = phone_list_fields;
 
-// Record layout of a phone list entry.
-constexpr std::size_t kPhoneNumber = 0x11;
+constexpr Field kSystemFields[] = {
+    sf::kName,           sf::kDigitDuration, sf::kDigitInterval, sf::kPauseDigit,
+    sf::kPretime,        sf::kHoldTime,      sf::kLiveDial,      sf::kAccessButton,
+    sf::kDeaccessButton, sf::kAccessCode,    sf::kDeaccessCode,
+};
+constexpr Field kPhoneFields[] = {pf::kName, pf::kNumber};
 
 constexpr std::string_view kSystemNameKey = "IDS_PHONE_SYSTEM";
 constexpr std::string_view kPhoneNameKey = "IDS_PHONE_LIST";
@@ -40,98 +36,100 @@ DtmfSystemRecord::DtmfSystemRecord(CodeplugImage& image, std::size_t index)
     : RecordView(image, regions::dtmfSystemOffset(index)), index_(index) {}
 
 std::string DtmfSystemRecord::name() const {
-    return text(0, kNameSize);
+    return text(sf::kName.at, kNameSize);
 }
 
 void DtmfSystemRecord::setName(std::string_view value, LangReader& lang) const {
     if (!value.empty()) {
-        setText(0, kNameSize, value);
+        setText(sf::kName.at, kNameSize, value);
         return;
     }
     const DtmfSystemTable table(image());
-    setText(0, kNameSize,
+    setText(sf::kName.at, kNameSize,
             defaultName(langText(lang, kSystemNameKey), NameForm::Spaced, table.capacity(),
                         otherNamesInUse(table, index_), kNameSize));
 }
 
 unsigned DtmfSystemRecord::digitDuration() const {
-    return (u8(kDigitDuration) + 1U) * 20U;
+    return (get(sf::kDigitDuration) + 1U) * 20U;
 }
 
 void DtmfSystemRecord::setDigitDuration(unsigned ms) const {
-    setU8(kDigitDuration, toByte((std::clamp(ms, 20U, 3000U) - 1U) / 20U));
+    set(sf::kDigitDuration, toByte((std::clamp(ms, 20U, 3000U) - 1U) / 20U));
 }
 
 unsigned DtmfSystemRecord::digitIntervalDuration() const {
-    return (u8(kDigitInterval) + 1U) * 20U;
+    return (get(sf::kDigitInterval) + 1U) * 20U;
 }
 
 void DtmfSystemRecord::setDigitIntervalDuration(unsigned ms) const {
-    setU8(kDigitInterval, toByte((std::clamp(ms, 20U, 3000U) - 1U) / 20U));
+    set(sf::kDigitInterval, toByte((std::clamp(ms, 20U, 3000U) - 1U) / 20U));
 }
 
 unsigned DtmfSystemRecord::pauseDigitDuration() const {
-    return (u8(kPauseDigit) + 1U) * 20U;
+    return (get(sf::kPauseDigit) + 1U) * 20U;
 }
 
 void DtmfSystemRecord::setPauseDigitDuration(unsigned ms) const {
-    setU8(kPauseDigit, toByte((std::clamp(ms, 20U, 3000U) - 1U) / 20U));
+    set(sf::kPauseDigit, toByte((std::clamp(ms, 20U, 3000U) - 1U) / 20U));
 }
 
 unsigned DtmfSystemRecord::pretime() const {
-    return u8(kPretime) * 20U;
+    return get(sf::kPretime) * 20U;
 }
 
 void DtmfSystemRecord::setPretime(unsigned ms) const {
-    setU8(kPretime, toByte(std::min(ms, 5000U) / 20U));
+    set(sf::kPretime, toByte(std::min(ms, 5000U) / 20U));
 }
 
 unsigned DtmfSystemRecord::holdTime() const {
-    return (u8(kHoldTime) + 5U) * 20U;
+    return (get(sf::kHoldTime) + 5U) * 20U;
 }
 
 void DtmfSystemRecord::setHoldTime(unsigned ms) const {
-    setU8(kHoldTime, toByte(std::clamp(ms, 100U, 5000U) / 20U - 5U));
+    set(sf::kHoldTime, toByte(std::clamp(ms, 100U, 5000U) / 20U - 5U));
 }
 
 unsigned DtmfSystemRecord::liveDialDigitDuration() const {
-    return (u8(kLiveDial) + 1U) * 25U;
+    return (get(sf::kLiveDial) + 1U) * 25U;
 }
 
 void DtmfSystemRecord::setLiveDialDigitDuration(unsigned ms) const {
-    setU8(kLiveDial, toByte((std::clamp(ms, 25U, 2500U) - 1U) / 25U));
+    set(sf::kLiveDial, toByte((std::clamp(ms, 25U, 2500U) - 1U) / 25U));
 }
 
 DtmfButton DtmfSystemRecord::accessCodeButton() const {
-    return static_cast<DtmfButton>(bits(kButtons, 0, 4));
+    return static_cast<DtmfButton>(get(sf::kAccessButton));
 }
 
 void DtmfSystemRecord::setAccessCodeButton(DtmfButton button) const {
-    setBits(kButtons, 0, 4, static_cast<unsigned>(checkedButton(button)));
+    set(sf::kAccessButton, static_cast<unsigned>(checkedButton(button)));
 }
 
 DtmfButton DtmfSystemRecord::deaccessCodeButton() const {
-    return static_cast<DtmfButton>(bits(kButtons, 4, 4));
+    return static_cast<DtmfButton>(get(sf::kDeaccessButton));
 }
 
 void DtmfSystemRecord::setDeaccessCodeButton(DtmfButton button) const {
-    setBits(kButtons, 4, 4, static_cast<unsigned>(checkedButton(button)));
+    set(sf::kDeaccessButton, static_cast<unsigned>(checkedButton(button)));
 }
 
 std::string DtmfSystemRecord::accessCode() const {
-    return codec::dtmfLoadText(image().bytes(offset() + kAccessCode, codec::kDtmfWidth));
+    return codec::dtmfLoadText(image().bytes(offset() + sf::kAccessCode.at, sf::kAccessCode.size));
 }
 
 void DtmfSystemRecord::setAccessCode(std::string_view text) const {
-    codec::dtmfStoreText(text, image().bytes(offset() + kAccessCode, codec::kDtmfWidth));
+    codec::dtmfStoreText(text, image().bytes(offset() + sf::kAccessCode.at, sf::kAccessCode.size));
 }
 
 std::string DtmfSystemRecord::deaccessCode() const {
-    return codec::dtmfLoadText(image().bytes(offset() + kDeaccessCode, codec::kDtmfWidth));
+    return codec::dtmfLoadText(
+        image().bytes(offset() + sf::kDeaccessCode.at, sf::kDeaccessCode.size));
 }
 
 void DtmfSystemRecord::setDeaccessCode(std::string_view text) const {
-    codec::dtmfStoreText(text, image().bytes(offset() + kDeaccessCode, codec::kDtmfWidth));
+    codec::dtmfStoreText(text,
+                         image().bytes(offset() + sf::kDeaccessCode.at, sf::kDeaccessCode.size));
 }
 
 DtmfSystemTable::DtmfSystemTable(CodeplugImage& image)
@@ -146,26 +144,26 @@ PhoneListRecord::PhoneListRecord(CodeplugImage& image, std::size_t index)
     : RecordView(image, regions::phoneListOffset(index)), index_(index) {}
 
 std::string PhoneListRecord::name() const {
-    return text(0, kNameSize);
+    return text(pf::kName.at, kNameSize);
 }
 
 void PhoneListRecord::setName(std::string_view value, LangReader& lang) const {
     if (!value.empty()) {
-        setText(0, kNameSize, value);
+        setText(pf::kName.at, kNameSize, value);
         return;
     }
     const PhoneListTable table(image());
-    setText(0, kNameSize,
+    setText(pf::kName.at, kNameSize,
             defaultName(langText(lang, kPhoneNameKey), NameForm::Spaced, kPhoneNameNumbers,
                         otherNamesInUse(table, index_), kNameSize));
 }
 
 std::string PhoneListRecord::number() const {
-    return codec::dtmfLoadText(image().bytes(offset() + kPhoneNumber, codec::kDtmfWidth));
+    return codec::dtmfLoadText(image().bytes(offset() + pf::kNumber.at, pf::kNumber.size));
 }
 
 void PhoneListRecord::setNumber(std::string_view text) const {
-    codec::dtmfStoreText(text, image().bytes(offset() + kPhoneNumber, codec::kDtmfWidth));
+    codec::dtmfStoreText(text, image().bytes(offset() + pf::kNumber.at, pf::kNumber.size));
 }
 
 PhoneListTable::PhoneListTable(CodeplugImage& image)
@@ -180,8 +178,9 @@ void resetDtmfSystem(CodeplugImage& image, std::size_t i, LangReader& lang) {
     const DtmfSystemRecord r = DtmfSystemTable(image).at(i);
     r.setName({}, lang);
     // Stored 0 is the shortest time of each field.
-    image.fill(r.offset() + kDigitDuration, kLiveDial - kDigitDuration + 1, 0);
-    image.setU8(r.offset() + kButtons, 0);
+    image.fill(r.offset() + sf::kDigitDuration.at, sf::kLiveDial.at - sf::kDigitDuration.at + 1, 0);
+    r.setAccessCodeButton(DtmfButton::None);
+    r.setDeaccessCodeButton(DtmfButton::None);
     r.setAccessCode("7391");
     r.setDeaccessCode("5629");
 }
@@ -223,6 +222,37 @@ void buildDtmfDefaults(CodeplugImage& image, const codec::BandLimits&, LangReade
         r.setName({}, lang);
         r.setNumber("1234");
     }
+}
+
+const TableFields& dtmfSystemTableFields() {
+    static const TableFields table{
+        .name = "dtmf_systems",
+        .recordWord = "DTMF system",
+        .list = List::DtmfSystems,
+        .capacity = regions::kDtmfSystemCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::dtmfSystemOffset(i); },
+        .fields = kSystemFields,
+        .nameField = 0,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kDtmfSystemCount,
+        .partSizes = {regions::kDtmfSystemSize},
+    };
+    return table;
+}
+
+const TableFields& phoneListTableFields() {
+    static const TableFields table{
+        .name = "phone_list",
+        .recordWord = "phone list entry",
+        .capacity = regions::kPhoneListCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::phoneListOffset(i); },
+        .fields = kPhoneFields,
+        .nameField = 0,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kPhoneListCount,
+        .partSizes = {regions::kPhoneListSize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

@@ -19,9 +19,37 @@ class LangReader;
 // The button a DTMF code is sent from.
 enum class DtmfButton : unsigned { None = 0, P1 = 1, P2 = 2 };
 
+// The DTMF system record's fields (80 bytes). Durations are stored in 20 ms
+// units less one (pretime: 20 ms units; hold time: 20 ms units less five;
+// live dial: 25 ms units less one).
+namespace dtmf_system_fields {
+inline constexpr std::string_view kButtonWords[] = {"none", "p1", "p2"};
+
+inline constexpr Field kName = text("name", 0, 16);
+inline constexpr Field kDigitDuration = byteField("digit_duration", 0x11);
+inline constexpr Field kDigitInterval = byteField("digit_interval", 0x12);
+inline constexpr Field kPauseDigit = byteField("pause_digit_duration", 0x13);
+inline constexpr Field kPretime = byteField("pretime", 0x14);
+inline constexpr Field kHoldTime = byteField("hold_time", 0x15);
+inline constexpr Field kLiveDial = byteField("live_dial_digit_duration", 0x16);
+inline constexpr Field kAccessButton = choice("access_code_button", 0x1a, 0, 4, kButtonWords);
+inline constexpr Field kDeaccessButton = choice("deaccess_code_button", 0x1a, 4, 4, kButtonWords);
+inline constexpr Field kAccessCode = digits("access_code", 0x1b, codec::kDtmfWidth);
+inline constexpr Field kDeaccessCode = digits("deaccess_code", 0x2b, codec::kDtmfWidth);
+}  // namespace dtmf_system_fields
+
+// The phone list record's fields (48 bytes).
+namespace phone_list_fields {
+inline constexpr Field kName = text("name", 0, 16);
+inline constexpr Field kNumber = digits("number", 0x11, codec::kDtmfWidth);
+}  // namespace phone_list_fields
+
+const TableFields& dtmfSystemTableFields();
+const TableFields& phoneListTableFields();
+
 class DtmfSystemRecord : public RecordView {
 public:
-    static constexpr std::size_t kNameSize = 16;
+    static constexpr std::size_t kNameSize = dtmf_system_fields::kName.size;
 
     DtmfSystemRecord(CodeplugImage& image, std::size_t index);
     std::size_t index() const { return index_; }
@@ -74,7 +102,7 @@ public:
 
 class PhoneListRecord : public RecordView {
 public:
-    static constexpr std::size_t kNameSize = 16;
+    static constexpr std::size_t kNameSize = phone_list_fields::kName.size;
 
     PhoneListRecord(CodeplugImage& image, std::size_t index);
     std::size_t index() const { return index_; }

@@ -13,9 +13,11 @@
 namespace dmrcps {
 namespace {
 
-constexpr std::size_t kDmrNameSize = 10;
-constexpr std::size_t kAnalogNameSize = 16;
-constexpr std::size_t kAlarmId = 20;
+namespace df = dmr_emergency_fields;
+namespace af = analog_emergency_fields;
+
+constexpr std::size_t kDmrNameSize = df::kName.size;
+constexpr std::size_t kAnalogNameSize = af::kName.size;
 
 constexpr unsigned kGroupCall = 4;
 
@@ -33,12 +35,12 @@ DmrEmergencyRecord::DmrEmergencyRecord(CodeplugImage& image, std::size_t index)
 
 void DmrEmergencyRecord::setName(std::string_view name, LangReader& lang) const {
     if (!name.empty()) {
-        setText(0, kDmrNameSize, name);
+        setText(df::kName.at, kDmrNameSize, name);
         return;
     }
     const DmrEmergencyTable table(image());
     const std::vector<std::string> taken = otherNamesInUse(table, index_);
-    setText(0, kDmrNameSize,
+    setText(df::kName.at, kDmrNameSize,
             defaultName(langText(lang, "IDS_DMREMERGENCY"), NameForm::Spaced,
                         DmrEmergencyTable::capacity(), taken, kDmrNameSize));
 }
@@ -67,26 +69,27 @@ AnalogEmergencyRecord::AnalogEmergencyRecord(CodeplugImage& image, std::size_t i
 
 std::string AnalogEmergencyRecord::name(LangReader& lang) const {
     // The radio reads the name as a terminated string.
-    setU8(kAnalogNameSize, 0);
-    if (text(0, kAnalogNameSize).empty()) {
+    setU8(af::kName.at + kAnalogNameSize, 0);
+    if (text(af::kName.at, kAnalogNameSize).empty()) {
         setName("", lang);
     }
-    return text(0, kAnalogNameSize);
+    return text(af::kName.at, kAnalogNameSize);
 }
 
 void AnalogEmergencyRecord::setName(std::string_view name, LangReader& lang) const {
     if (!name.empty()) {
-        setText(0, kAnalogNameSize, name);
+        setText(af::kName.at, kAnalogNameSize, name);
         return;
     }
-    setText(0, kAnalogNameSize,
+    setText(af::kName.at, kAnalogNameSize,
             nameCandidate(langText(lang, "IDS_EMERGENCY"), NameForm::Spaced, index_ + 1));
 }
 
 std::string AnalogEmergencyRecord::emergencyAlarmId() const {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    const unsigned hi = u8(kAlarmId + 1);
-    const unsigned lo = u8(kAlarmId);
+    const unsigned id = get(af::kEmergencyAlarmId);
+    const unsigned hi = id >> 8;
+    const unsigned lo = id & 0xFF;
     return {kDigits[hi >> 4], kDigits[hi & 0x0F], kDigits[lo >> 4], kDigits[lo & 0x0F]};
 }
 
@@ -105,8 +108,7 @@ bool AnalogEmergencyRecord::setEmergencyAlarmId(std::string_view text) const {
     const auto nibble = [&](std::size_t i) {
         return static_cast<unsigned>(codec::hexDigitValue(digits[i]));
     };
-    setU8(kAlarmId + 1, static_cast<std::uint8_t>(nibble(0) << 4 | nibble(1)));
-    setU8(kAlarmId, static_cast<std::uint8_t>(nibble(2) << 4 | nibble(3)));
+    set(af::kEmergencyAlarmId, nibble(0) << 12 | nibble(1) << 8 | nibble(2) << 4 | nibble(3));
     return true;
 }
 
@@ -227,6 +229,74 @@ void normaliseDmrEmergency(CodeplugImage& image, const OptionalDeletion& deletio
             sys.setAutoEmergencyCall(true);
         }
     }
+}
+
+namespace {
+
+constexpr Field kDmrEmergencyFields[] = {
+    df::kName,
+    df::kAlarmType,
+    df::kAlarmMode,
+    df::kRevertChannel,
+    df::kImpoliteTransmissions,
+    df::kPoliteTransmissions,
+    df::kHotMicDuration,
+    df::kAutoEmergencyCall,
+    df::kEmergencyCallCount,
+    df::kReceiveDuration,
+};
+
+constexpr Field kAnalogEmergencyFields[] = {
+    af::kName,
+    af::kAlarmType,
+    af::kAlarmIdType,
+    af::kSignallingSystem,
+    af::kEmergencyAlarmId,
+    af::kImpoliteTransmissions,
+    af::kPoliteTransmissions,
+    af::kAlarmMode,
+    af::kRevertChannel,
+    af::kLocalAlarm,
+    af::kAlarmDuration,
+    af::kAlarmCount,
+    af::kAutoEmergencyCall,
+    af::kAlarmSquelchMode,
+    af::kEmergencyCallCount,
+    af::kHotMicDuration,
+    af::kReceiveDuration,
+    af::kBackgroundTone,
+};
+
+}  // namespace
+
+const TableFields& dmrEmergencyTableFields() {
+    static const TableFields table{
+        .name = "dmr_emergency_systems",
+        .recordWord = "DMR emergency system",
+        .list = List::DmrEmergency,
+        .capacity = regions::kDmrEmergencyCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::dmrEmergencyOffset(i); },
+        .fields = kDmrEmergencyFields,
+        .nameField = 0,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kDmrEmergencyCount,
+        .partSizes = {regions::kDmrEmergencySize},
+    };
+    return table;
+}
+
+const TableFields& analogEmergencyTableFields() {
+    static const TableFields table{
+        .name = "analog_emergency_systems",
+        .recordWord = "analog emergency system",
+        .capacity = regions::kAnalogEmergencyCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::analogEmergencyOffset(i); },
+        .fields = kAnalogEmergencyFields,
+        .nameField = 0,
+        .presence = Presence::Fixed,
+        .partSizes = {regions::kAnalogEmergencySize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

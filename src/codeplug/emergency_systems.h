@@ -18,6 +18,60 @@ namespace dmrcps {
 
 class LangReader;
 
+// The DMR emergency system record's fields (20 bytes).
+namespace dmr_emergency_fields {
+inline constexpr std::string_view kAlarmTypeWords[] = {
+    "disabled", "local_only", "regular", "silent", "silent_with_voice", "alarm_only"};
+
+inline constexpr Field kName = text("name", 0, 10);
+inline constexpr Field kAlarmType = choice("alarm_type", 10, 0, 8, kAlarmTypeWords);
+// 1 emergency alarm, 2 alarm with call, 3 emergency call only.
+inline constexpr Field kAlarmMode = byteField("alarm_mode", 11);
+// 0 = the selected channel.
+inline constexpr Field kRevertChannel = reference("revert_channel", 12, 0, 16, List::Channels);
+inline constexpr Field kImpoliteTransmissions = byteField("impolite_transmissions", 14);
+inline constexpr Field kPoliteTransmissions = byteField("polite_transmissions", 15);
+inline constexpr Field kHotMicDuration = byteField("hot_mic_duration", 16);  // units of 10 s
+inline constexpr Field kAutoEmergencyCall = flag("auto_emergency_call", 17, 0);
+inline constexpr Field kEmergencyCallCount = byteField("emergency_call_count", 18);
+inline constexpr Field kReceiveDuration = byteField("receive_duration", 19);  // units of 10 s
+}  // namespace dmr_emergency_fields
+
+// The analog emergency system record's fields (48 bytes). Byte 16 ends the
+// name for the radio.
+namespace analog_emergency_fields {
+inline constexpr std::string_view kAlarmTypeWords[] = {"disabled", "local_only", "regular",
+                                                       "silent", "silent_with_voice"};
+inline constexpr std::string_view kIdTypeWords[] = {"none", "signalling_id"};
+inline constexpr std::string_view kAlarmModeWords[] = {"emergency_alarm", "alarm_with_call",
+                                                       "emergency_call_only"};
+inline constexpr std::string_view kSquelchModeWords[] = {"carrier", "ctcss_dcs"};
+
+inline constexpr Field kName = text("name", 0, 16);
+inline constexpr Field kAlarmType = choice("alarm_type", 17, 0, 8, kAlarmTypeWords);
+inline constexpr Field kAlarmIdType = choice("alarm_id_type", 18, 0, 8, kIdTypeWords);
+inline constexpr Field kSignallingSystem = byteField("signalling_system", 19);
+// Four hexadecimal digits, the first two in the high byte.
+inline constexpr Field kEmergencyAlarmId = wordField("emergency_alarm_id", 20);
+inline constexpr Field kImpoliteTransmissions = byteField("impolite_transmissions", 22);
+inline constexpr Field kPoliteTransmissions = byteField("polite_transmissions", 23);
+inline constexpr Field kAlarmMode = choice("alarm_mode", 24, 0, 8, kAlarmModeWords);
+inline constexpr Field kRevertChannel = reference("revert_channel", 25, 0, 16, List::Channels);
+inline constexpr Field kLocalAlarm = flag("local_alarm", 27, 0);
+inline constexpr Field kAlarmDuration = byteField("alarm_duration", 28);
+inline constexpr Field kAlarmCount = byteField("alarm_count", 29);
+inline constexpr Field kAutoEmergencyCall = flag("auto_emergency_call", 30, 0);
+inline constexpr Field kAlarmSquelchMode =
+    choice("alarm_squelch_mode", 31, 0, 8, kSquelchModeWords);
+inline constexpr Field kEmergencyCallCount = byteField("emergency_call_count", 32);
+inline constexpr Field kHotMicDuration = byteField("hot_mic_duration", 33);
+inline constexpr Field kReceiveDuration = byteField("receive_duration", 34);
+inline constexpr Field kBackgroundTone = flag("background_tone", 35, 0);
+}  // namespace analog_emergency_fields
+
+const TableFields& dmrEmergencyTableFields();
+const TableFields& analogEmergencyTableFields();
+
 // One DMR emergency system (20 bytes).
 class DmrEmergencyRecord : public RecordView {
 public:
@@ -27,31 +81,43 @@ public:
 
     // An empty text stores the first default name that no other system
     // below the count bears.
-    std::string name() const { return text(0, 10); }
+    std::string name() const {
+        return text(dmr_emergency_fields::kName.at, dmr_emergency_fields::kName.size);
+    }
     void setName(std::string_view text, LangReader& lang) const;
 
-    unsigned alarmType() const { return u8(10); }
-    void setAlarmType(unsigned v) const { setU8(10, static_cast<std::uint8_t>(v)); }
+    unsigned alarmType() const { return get(dmr_emergency_fields::kAlarmType); }
+    void setAlarmType(unsigned v) const { set(dmr_emergency_fields::kAlarmType, v); }
     // 1-based.
-    unsigned alarmMode() const { return u8(11); }
-    void setAlarmMode(unsigned v) const { setU8(11, static_cast<std::uint8_t>(v)); }
+    unsigned alarmMode() const { return get(dmr_emergency_fields::kAlarmMode); }
+    void setAlarmMode(unsigned v) const { set(dmr_emergency_fields::kAlarmMode, v); }
     // 0 = the selected channel, otherwise a channel number.
-    unsigned revertChannel() const { return u16(12); }
-    void setRevertChannel(unsigned v) const { setU16(12, static_cast<std::uint16_t>(v)); }
-    unsigned impoliteTransmissions() const { return u8(14); }
-    void setImpoliteTransmissions(unsigned v) const { setU8(14, static_cast<std::uint8_t>(v)); }
-    unsigned politeTransmissions() const { return u8(15); }
-    void setPoliteTransmissions(unsigned v) const { setU8(15, static_cast<std::uint8_t>(v)); }
+    unsigned revertChannel() const { return get(dmr_emergency_fields::kRevertChannel); }
+    void setRevertChannel(unsigned v) const { set(dmr_emergency_fields::kRevertChannel, v); }
+    unsigned impoliteTransmissions() const {
+        return get(dmr_emergency_fields::kImpoliteTransmissions);
+    }
+    void setImpoliteTransmissions(unsigned v) const {
+        set(dmr_emergency_fields::kImpoliteTransmissions, v);
+    }
+    unsigned politeTransmissions() const { return get(dmr_emergency_fields::kPoliteTransmissions); }
+    void setPoliteTransmissions(unsigned v) const {
+        set(dmr_emergency_fields::kPoliteTransmissions, v);
+    }
     // Units of 10 s.
-    unsigned hotMicDuration() const { return u8(16); }
-    void setHotMicDuration(unsigned v) const { setU8(16, static_cast<std::uint8_t>(v)); }
-    bool autoEmergencyCall() const { return bit(17, 0); }
-    void setAutoEmergencyCall(bool v) const { setBit(17, 0, v); }
-    unsigned emergencyCallCount() const { return u8(18); }
-    void setEmergencyCallCount(unsigned v) const { setU8(18, static_cast<std::uint8_t>(v)); }
+    unsigned hotMicDuration() const { return get(dmr_emergency_fields::kHotMicDuration); }
+    void setHotMicDuration(unsigned v) const { set(dmr_emergency_fields::kHotMicDuration, v); }
+    bool autoEmergencyCall() const { return get(dmr_emergency_fields::kAutoEmergencyCall) != 0; }
+    void setAutoEmergencyCall(bool v) const {
+        set(dmr_emergency_fields::kAutoEmergencyCall, v ? 1u : 0u);
+    }
+    unsigned emergencyCallCount() const { return get(dmr_emergency_fields::kEmergencyCallCount); }
+    void setEmergencyCallCount(unsigned v) const {
+        set(dmr_emergency_fields::kEmergencyCallCount, v);
+    }
     // Units of 10 s.
-    unsigned receiveDuration() const { return u8(19); }
-    void setReceiveDuration(unsigned v) const { setU8(19, static_cast<std::uint8_t>(v)); }
+    unsigned receiveDuration() const { return get(dmr_emergency_fields::kReceiveDuration); }
+    void setReceiveDuration(unsigned v) const { set(dmr_emergency_fields::kReceiveDuration, v); }
 
 private:
     std::size_t index_;
@@ -89,12 +155,14 @@ public:
     std::string name(LangReader& lang) const;
     void setName(std::string_view text, LangReader& lang) const;
 
-    unsigned alarmType() const { return u8(17); }
-    void setAlarmType(unsigned v) const { setU8(17, static_cast<std::uint8_t>(v)); }
-    unsigned alarmIdType() const { return u8(18); }
-    void setAlarmIdType(unsigned v) const { setU8(18, static_cast<std::uint8_t>(v)); }
-    unsigned signallingSystem() const { return u8(19); }
-    void setSignallingSystem(unsigned v) const { setU8(19, static_cast<std::uint8_t>(v)); }
+    unsigned alarmType() const { return get(analog_emergency_fields::kAlarmType); }
+    void setAlarmType(unsigned v) const { set(analog_emergency_fields::kAlarmType, v); }
+    unsigned alarmIdType() const { return get(analog_emergency_fields::kAlarmIdType); }
+    void setAlarmIdType(unsigned v) const { set(analog_emergency_fields::kAlarmIdType, v); }
+    unsigned signallingSystem() const { return get(analog_emergency_fields::kSignallingSystem); }
+    void setSignallingSystem(unsigned v) const {
+        set(analog_emergency_fields::kSignallingSystem, v);
+    }
 
     // Four hexadecimal digits ("0001"; byte 21 holds the first two, byte 20
     // the last two).
@@ -104,35 +172,53 @@ public:
     // longer than four, is refused (false) and leaves the field.
     bool setEmergencyAlarmId(std::string_view text) const;
 
-    unsigned impoliteTransmissions() const { return u8(22); }
-    void setImpoliteTransmissions(unsigned v) const { setU8(22, static_cast<std::uint8_t>(v)); }
+    unsigned impoliteTransmissions() const {
+        return get(analog_emergency_fields::kImpoliteTransmissions);
+    }
+    void setImpoliteTransmissions(unsigned v) const {
+        set(analog_emergency_fields::kImpoliteTransmissions, v);
+    }
     // 15 = infinite.
-    unsigned politeTransmissions() const { return u8(23); }
-    void setPoliteTransmissions(unsigned v) const { setU8(23, static_cast<std::uint8_t>(v)); }
-    unsigned alarmMode() const { return u8(24); }
-    void setAlarmMode(unsigned v) const { setU8(24, static_cast<std::uint8_t>(v)); }
-    unsigned revertChannel() const { return u16(25); }
-    void setRevertChannel(unsigned v) const { setU16(25, static_cast<std::uint16_t>(v)); }
-    bool localAlarm() const { return bit(27, 0); }
-    void setLocalAlarm(bool v) const { setBit(27, 0, v); }
-    unsigned alarmDuration() const { return u8(28); }
-    void setAlarmDuration(unsigned v) const { setU8(28, static_cast<std::uint8_t>(v)); }
+    unsigned politeTransmissions() const {
+        return get(analog_emergency_fields::kPoliteTransmissions);
+    }
+    void setPoliteTransmissions(unsigned v) const {
+        set(analog_emergency_fields::kPoliteTransmissions, v);
+    }
+    unsigned alarmMode() const { return get(analog_emergency_fields::kAlarmMode); }
+    void setAlarmMode(unsigned v) const { set(analog_emergency_fields::kAlarmMode, v); }
+    unsigned revertChannel() const { return get(analog_emergency_fields::kRevertChannel); }
+    void setRevertChannel(unsigned v) const { set(analog_emergency_fields::kRevertChannel, v); }
+    bool localAlarm() const { return get(analog_emergency_fields::kLocalAlarm) != 0; }
+    void setLocalAlarm(bool v) const { set(analog_emergency_fields::kLocalAlarm, v ? 1u : 0u); }
+    unsigned alarmDuration() const { return get(analog_emergency_fields::kAlarmDuration); }
+    void setAlarmDuration(unsigned v) const { set(analog_emergency_fields::kAlarmDuration, v); }
     // 255 = infinite.
-    unsigned alarmCount() const { return u8(29); }
-    void setAlarmCount(unsigned v) const { setU8(29, static_cast<std::uint8_t>(v)); }
-    bool autoEmergencyCall() const { return bit(30, 0); }
-    void setAutoEmergencyCall(bool v) const { setBit(30, 0, v); }
-    unsigned alarmSquelchMode() const { return u8(31); }
-    void setAlarmSquelchMode(unsigned v) const { setU8(31, static_cast<std::uint8_t>(v)); }
+    unsigned alarmCount() const { return get(analog_emergency_fields::kAlarmCount); }
+    void setAlarmCount(unsigned v) const { set(analog_emergency_fields::kAlarmCount, v); }
+    bool autoEmergencyCall() const { return get(analog_emergency_fields::kAutoEmergencyCall) != 0; }
+    void setAutoEmergencyCall(bool v) const {
+        set(analog_emergency_fields::kAutoEmergencyCall, v ? 1u : 0u);
+    }
+    unsigned alarmSquelchMode() const { return get(analog_emergency_fields::kAlarmSquelchMode); }
+    void setAlarmSquelchMode(unsigned v) const {
+        set(analog_emergency_fields::kAlarmSquelchMode, v);
+    }
     // 255 = infinite.
-    unsigned emergencyCallCount() const { return u8(32); }
-    void setEmergencyCallCount(unsigned v) const { setU8(32, static_cast<std::uint8_t>(v)); }
-    unsigned hotMicDuration() const { return u8(33); }
-    void setHotMicDuration(unsigned v) const { setU8(33, static_cast<std::uint8_t>(v)); }
-    unsigned receiveDuration() const { return u8(34); }
-    void setReceiveDuration(unsigned v) const { setU8(34, static_cast<std::uint8_t>(v)); }
-    bool backgroundTone() const { return bit(35, 0); }
-    void setBackgroundTone(bool v) const { setBit(35, 0, v); }
+    unsigned emergencyCallCount() const {
+        return get(analog_emergency_fields::kEmergencyCallCount);
+    }
+    void setEmergencyCallCount(unsigned v) const {
+        set(analog_emergency_fields::kEmergencyCallCount, v);
+    }
+    unsigned hotMicDuration() const { return get(analog_emergency_fields::kHotMicDuration); }
+    void setHotMicDuration(unsigned v) const { set(analog_emergency_fields::kHotMicDuration, v); }
+    unsigned receiveDuration() const { return get(analog_emergency_fields::kReceiveDuration); }
+    void setReceiveDuration(unsigned v) const { set(analog_emergency_fields::kReceiveDuration, v); }
+    bool backgroundTone() const { return get(analog_emergency_fields::kBackgroundTone) != 0; }
+    void setBackgroundTone(bool v) const {
+        set(analog_emergency_fields::kBackgroundTone, v ? 1u : 0u);
+    }
 
 private:
     std::size_t index_;

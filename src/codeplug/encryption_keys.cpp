@@ -9,10 +9,12 @@
 namespace dmrcps {
 namespace {
 
-constexpr std::size_t kKeyIdAt = 0;
-constexpr std::size_t kNameAt = 1;
-constexpr std::size_t kKeyTypeAt = 11;
-constexpr std::size_t kKeyAt = 12;
+namespace ef = encryption_key_fields;
+
+constexpr std::size_t kNameAt = ef::kName.at;
+constexpr std::size_t kKeyAt = ef::kKey.at;
+
+constexpr Field kEncryptionKeyFields[] = {ef::kKeyId, ef::kName, ef::kKeyType, ef::kKey};
 
 constexpr std::string_view kDefaultKey = "4817305926";
 
@@ -22,10 +24,10 @@ EncryptionKeyRecord::EncryptionKeyRecord(CodeplugImage& image, std::size_t i)
     : RecordView(image, regions::encryptionKeyOffset(i)), index_(i) {}
 
 std::uint8_t EncryptionKeyRecord::keyId() const {
-    return u8(kKeyIdAt);
+    return static_cast<std::uint8_t>(get(ef::kKeyId));
 }
 void EncryptionKeyRecord::setKeyId(std::uint8_t id) const {
-    setU8(kKeyIdAt, id);
+    set(ef::kKeyId, id);
 }
 
 std::string EncryptionKeyRecord::name() const {
@@ -44,10 +46,10 @@ void EncryptionKeyRecord::setName(std::string_view text, LangReader& lang) const
 }
 
 std::uint8_t EncryptionKeyRecord::keyType() const {
-    return u8(kKeyTypeAt);
+    return static_cast<std::uint8_t>(get(ef::kKeyType));
 }
 void EncryptionKeyRecord::setKeyType(std::uint8_t type) const {
-    setU8(kKeyTypeAt, std::clamp<std::uint8_t>(type, 1, 2));
+    set(ef::kKeyType, std::clamp<std::uint8_t>(type, 1, 2));
 }
 
 std::size_t EncryptionKeyRecord::keyLength() const {
@@ -88,7 +90,7 @@ std::size_t EncryptionKeyTable::count() const {
 std::size_t encryptionKeyCount(const CodeplugImage& image) {
     std::size_t n = 1;
     while (n < regions::kEncryptionKeyCapacity &&
-           image.u8(regions::encryptionKeyOffset(n) + kKeyIdAt) != 0) {
+           fieldValue(image, regions::encryptionKeyOffset(n), ef::kKeyId) != 0) {
         ++n;
     }
     return n;
@@ -138,6 +140,21 @@ void buildEncryptionKeyDefaults(CodeplugImage& image, const codec::BandLimits& /
     key.setName({}, lang);
     key.setKeyType(1);
     key.setKey(kDefaultKey);
+}
+
+const TableFields& encryptionKeyTableFields() {
+    static const TableFields table{
+        .name = "encryption_keys",
+        .recordWord = "encryption key",
+        .list = List::EncryptionKeys,
+        .capacity = regions::kEncryptionKeyCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::encryptionKeyOffset(i); },
+        .fields = kEncryptionKeyFields,
+        .nameField = 1,
+        .presence = Presence::LeadingRun,
+        .partSizes = {regions::kEncryptionKeySize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

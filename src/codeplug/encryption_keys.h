@@ -22,6 +22,19 @@ inline constexpr std::size_t kEncryptionKeyNameSize = 10;
 inline constexpr std::size_t kEncryptionKeyBytes = 8;
 inline constexpr std::size_t kEncryptionKeyDigits = 2 * kEncryptionKeyBytes;
 
+// The key record's fields (23 bytes; the last three have no known meaning).
+namespace encryption_key_fields {
+// 1-based: 1 basic (8 digits), 2 enhanced (14 digits).
+inline constexpr std::string_view kKeyTypeWords[] = {"0", "basic", "enhanced"};
+
+inline constexpr Field kKeyId = byteField("key_id", 0);
+inline constexpr Field kName = text("name", 1, kEncryptionKeyNameSize);
+inline constexpr Field kKeyType = choice("key_type", 11, 0, 8, kKeyTypeWords);
+inline constexpr Field kKey = hexBytes("key", 12, kEncryptionKeyBytes);
+}  // namespace encryption_key_fields
+
+const TableFields& encryptionKeyTableFields();
+
 class EncryptionKeyRecord : public RecordView {
 public:
     EncryptionKeyRecord(CodeplugImage& image, std::size_t i);

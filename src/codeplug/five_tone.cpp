@@ -11,56 +11,40 @@
 namespace dmrcps {
 namespace {
 
-// Encoder sequence layout.
-constexpr std::size_t kSeqSignallingType = 0;
-constexpr std::size_t kSeqCodeSystem = 1;
-constexpr std::size_t kSeqPreTime = 2;
-constexpr std::size_t kSeqExtendedFirstTone = 3;
-constexpr std::size_t kSeqSequence = 4;
+namespace esf = encoder_sequence_fields;
+namespace etf = encoder_telegram_fields;
+namespace ddf = decode_definition_fields;
+namespace aaf = auto_acknowledge_fields;
+namespace csf = code_system_fields;
+namespace usf = user_system_fields;
+namespace fcf = five_tone_contact_fields;
+namespace fsf = five_tone_status_fields;
+
 constexpr unsigned kMinPreTime = 14;
-
-// Encoder telegram layout.
-constexpr std::size_t kTelFirst = 0;
-constexpr std::size_t kTelSecond = 1;
-constexpr std::size_t kTelThird = 2;
-constexpr std::size_t kTelHoldTime = 3;
-constexpr std::size_t kTelFlags = 4;  // bits 0-2 acknowledge expected, bit 3 repeat
-constexpr std::size_t kTelCodeSystem = 5;
 constexpr unsigned kMaxSequenceNumber = regions::kEncoderSequenceCapacity;
-
-// Decode definition layout.
-constexpr std::size_t kDecType = 0;
-constexpr std::size_t kDecAutoAcknowledge = 1;
-constexpr std::size_t kDecTimers = 2;  // bit 0 auto reset, bit 1 call answer
-constexpr std::size_t kDecCodeSystem = 3;
-constexpr std::size_t kDecSequenceType = 4;  // + 20 k; sequence and groups follow
-constexpr std::size_t kDecSequenceStride = 20;
 constexpr unsigned kDecodeTypes = 7;
 constexpr unsigned kDecodeTypeNeedsAcknowledge = 4;
 constexpr unsigned kMaxAutoAcknowledgeNumber = regions::kAutoAcknowledgeCapacity;
-
-// Auto acknowledge layout.
-constexpr std::size_t kAckTelegram = 0;
-constexpr std::size_t kAckDelay = 1;
-constexpr std::size_t kAckFlags = 2;  // bit 0 channel free
-
-// Code system layout and the tones a new or repaired system uses.
-constexpr std::size_t kCsType = 0;
-constexpr std::size_t kCsRepeatTone = 1;
-constexpr std::size_t kCsGroupTone = 2;
+// The tones a new or repaired code system uses.
 constexpr unsigned kDefaultRepeatTone = 14;
 constexpr unsigned kDefaultGroupTone = 10;
-
-// User system layout.
-constexpr std::size_t kUsDuration = 0;
-constexpr std::size_t kUsFrequencies = 4;
 constexpr unsigned kDefaultToneDuration = 7;
 constexpr unsigned kMinToneFrequency = 310;
 constexpr unsigned kMaxToneFrequency = 3000;
 
-// Contact and status layout.
-constexpr std::size_t kContactCode = 32;
-constexpr std::size_t kStatusCode = 32;
+constexpr Field kSequenceFields[] = {esf::kSignallingType, esf::kCodeSystem, esf::kPreTime,
+                                     esf::kExtendedFirstTone, esf::kSequence};
+constexpr Field kTelegramFields[] = {
+    etf::kFirst,          etf::kSecond,    etf::kThird, etf::kHoldTime, etf::kAcknowledgeExpected,
+    etf::kTelegramRepeat, etf::kCodeSystem};
+constexpr Field kDecodeFields[] = {
+    ddf::kDecodeType, ddf::kAutoAcknowledge, ddf::kAutoResetTimer, ddf::kCallAnswerTimer,
+    ddf::kCodeSystem, ddf::kSequenceType,    ddf::kSequence,       ddf::kGroupPositions};
+constexpr Field kAcknowledgeFields[] = {aaf::kTelegram, aaf::kDelay, aaf::kChannelFree};
+constexpr Field kCodeSystemFields[] = {csf::kType, csf::kRepeatTone, csf::kGroupTone};
+constexpr Field kUserSystemFields[] = {usf::kToneDuration, usf::kToneFrequencies};
+constexpr Field kContactFields[] = {fcf::kName, fcf::kCode};
+constexpr Field kStatusFields[] = {fsf::kName, fsf::kCode};
 
 constexpr std::string_view kContactNameKey = "IDS_5TCONTACT";
 constexpr std::string_view kStatusNameKey = "IDS_5TSTATUS";
@@ -100,11 +84,16 @@ std::uint8_t byteOr(unsigned v, unsigned high, unsigned fallback) {
     return static_cast<std::uint8_t>(v <= high ? v : fallback);
 }
 
-std::size_t decodeSequenceAt(std::size_t k) {
+std::size_t checkSequence(std::size_t k) {
     if (k >= DecodeDefinitionRecord::kSequences) {
         throw std::out_of_range("decode sequence " + std::to_string(k));
     }
-    return kDecSequenceType + kDecSequenceStride * k;
+    return k;
+}
+
+// Where element k of a repeated field lies in the record.
+std::size_t elementAt(const Field& f, std::size_t k) {
+    return f.at + f.stride * k;
 }
 
 // A tone-code text as the fields take it: an empty text stands for `empty`.
@@ -115,10 +104,6 @@ bool storeCode(CodeplugImage& image, std::size_t at, std::size_t width, std::str
 
 std::string loadCode(const CodeplugImage& image, std::size_t at, std::size_t width) {
     return codec::fivetoneLoadText(image.bytes(at, width));
-}
-
-void setByte(CodeplugImage& image, std::size_t at, unsigned v) {
-    image.setU8(at, static_cast<std::uint8_t>(v));
 }
 
 }  // namespace
@@ -141,43 +126,43 @@ EncoderSequenceRecord::EncoderSequenceRecord(CodeplugImage& image, std::size_t i
     : RecordView(image, regions::encoderSequenceOffset(index)) {}
 
 unsigned EncoderSequenceRecord::signallingType() const {
-    return u8(kSeqSignallingType);
+    return get(esf::kSignallingType);
 }
 
 void EncoderSequenceRecord::setSignallingType(unsigned type) const {
-    setU8(kSeqSignallingType, byteOr(type, 255, 0));
+    set(esf::kSignallingType, byteOr(type, 255, 0));
 }
 
 unsigned EncoderSequenceRecord::codeSystem() const {
-    return u8(kSeqCodeSystem);
+    return get(esf::kCodeSystem);
 }
 
 void EncoderSequenceRecord::setCodeSystem(unsigned system) const {
-    setU8(kSeqCodeSystem, byteOr(system, kCodeSystems - 1, 0));
+    set(esf::kCodeSystem, byteOr(system, kCodeSystems - 1, 0));
 }
 
 unsigned EncoderSequenceRecord::preTime() const {
-    return u8(kSeqPreTime);
+    return get(esf::kPreTime);
 }
 
 void EncoderSequenceRecord::setPreTime(unsigned units) const {
-    setU8(kSeqPreTime, static_cast<std::uint8_t>(std::clamp(units, kMinPreTime, 255U)));
+    set(esf::kPreTime, static_cast<std::uint8_t>(std::clamp(units, kMinPreTime, 255U)));
 }
 
 unsigned EncoderSequenceRecord::extendedFirstToneDuration() const {
-    return u8(kSeqExtendedFirstTone);
+    return get(esf::kExtendedFirstTone);
 }
 
 void EncoderSequenceRecord::setExtendedFirstToneDuration(unsigned units) const {
-    setU8(kSeqExtendedFirstTone, static_cast<std::uint8_t>(std::min(units, 255U)));
+    set(esf::kExtendedFirstTone, static_cast<std::uint8_t>(std::min(units, 255U)));
 }
 
 std::string EncoderSequenceRecord::sequence() const {
-    return loadCode(image(), offset() + kSeqSequence, kEncoderSequenceWidth);
+    return loadCode(image(), offset() + esf::kSequence.at, kEncoderSequenceWidth);
 }
 
 bool EncoderSequenceRecord::setSequence(std::string_view text) const {
-    return storeCode(image(), offset() + kSeqSequence, kEncoderSequenceWidth, text, "12345");
+    return storeCode(image(), offset() + esf::kSequence.at, kEncoderSequenceWidth, text, "12345");
 }
 
 EncoderSequenceTable::EncoderSequenceTable(CodeplugImage& image)
@@ -194,60 +179,60 @@ EncoderTelegramRecord::EncoderTelegramRecord(CodeplugImage& image, std::size_t i
     : RecordView(image, regions::encoderTelegramOffset(index)) {}
 
 unsigned EncoderTelegramRecord::firstSequence() const {
-    return u8(kTelFirst);
+    return get(etf::kFirst);
 }
 
 void EncoderTelegramRecord::setFirstSequence(unsigned number) const {
-    setU8(kTelFirst, number >= 1 && number <= kMaxSequenceNumber ? static_cast<std::uint8_t>(number)
+    set(etf::kFirst, number >= 1 && number <= kMaxSequenceNumber ? static_cast<std::uint8_t>(number)
                                                                  : std::uint8_t{1});
 }
 
 unsigned EncoderTelegramRecord::secondSequence() const {
-    return u8(kTelSecond);
+    return get(etf::kSecond);
 }
 
 void EncoderTelegramRecord::setSecondSequence(unsigned number) const {
-    setU8(kTelSecond, byteOr(number, kMaxSequenceNumber, 0));
+    set(etf::kSecond, byteOr(number, kMaxSequenceNumber, 0));
 }
 
 unsigned EncoderTelegramRecord::thirdSequence() const {
-    return u8(kTelThird);
+    return get(etf::kThird);
 }
 
 void EncoderTelegramRecord::setThirdSequence(unsigned number) const {
-    setU8(kTelThird, byteOr(number, kMaxSequenceNumber, 0));
+    set(etf::kThird, byteOr(number, kMaxSequenceNumber, 0));
 }
 
 unsigned EncoderTelegramRecord::holdTime() const {
-    return u8(kTelHoldTime);
+    return get(etf::kHoldTime);
 }
 
 void EncoderTelegramRecord::setHoldTime(unsigned units) const {
-    setU8(kTelHoldTime, byteOr(units, 255, 10));
+    set(etf::kHoldTime, byteOr(units, 255, 10));
 }
 
 unsigned EncoderTelegramRecord::acknowledgeExpected() const {
-    return bits(kTelFlags, 0, 3);
+    return get(etf::kAcknowledgeExpected);
 }
 
 void EncoderTelegramRecord::setAcknowledgeExpected(unsigned value) const {
-    setBits(kTelFlags, 0, 3, value <= 7 ? value : 0);
+    set(etf::kAcknowledgeExpected, value <= 7 ? value : 0);
 }
 
 bool EncoderTelegramRecord::telegramRepeat() const {
-    return bit(kTelFlags, 3);
+    return get(etf::kTelegramRepeat) != 0;
 }
 
 void EncoderTelegramRecord::setTelegramRepeat(bool on) const {
-    setBit(kTelFlags, 3, on);
+    set(etf::kTelegramRepeat, on ? 1u : 0u);
 }
 
 unsigned EncoderTelegramRecord::codeSystem() const {
-    return u8(kTelCodeSystem);
+    return get(etf::kCodeSystem);
 }
 
 void EncoderTelegramRecord::setCodeSystem(unsigned system) const {
-    setU8(kTelCodeSystem, byteOr(system, kCodeSystems - 1, 0));
+    set(etf::kCodeSystem, byteOr(system, kCodeSystems - 1, 0));
 }
 
 EncoderTelegramTable::EncoderTelegramTable(CodeplugImage& image)
@@ -264,80 +249,81 @@ DecodeDefinitionRecord::DecodeDefinitionRecord(CodeplugImage& image, std::size_t
     : RecordView(image, regions::decodeDefinitionOffset(index)) {}
 
 unsigned DecodeDefinitionRecord::decodeType() const {
-    return u8(kDecType);
+    return get(ddf::kDecodeType);
 }
 
 void DecodeDefinitionRecord::setDecodeType(unsigned type) const {
-    setU8(kDecType, byteOr(type, kDecodeTypes - 1, 0));
+    set(ddf::kDecodeType, byteOr(type, kDecodeTypes - 1, 0));
 }
 
 unsigned DecodeDefinitionRecord::autoAcknowledge() const {
-    return u8(kDecAutoAcknowledge);
+    return get(ddf::kAutoAcknowledge);
 }
 
 void DecodeDefinitionRecord::setAutoAcknowledge(unsigned number) const {
-    setU8(kDecAutoAcknowledge, byteOr(number, kMaxAutoAcknowledgeNumber, 0));
+    set(ddf::kAutoAcknowledge, byteOr(number, kMaxAutoAcknowledgeNumber, 0));
 }
 
 bool DecodeDefinitionRecord::autoResetTimer() const {
-    return bit(kDecTimers, 0);
+    return get(ddf::kAutoResetTimer) != 0;
 }
 
 void DecodeDefinitionRecord::setAutoResetTimer(bool on) const {
-    setBit(kDecTimers, 0, on);
+    set(ddf::kAutoResetTimer, on ? 1u : 0u);
 }
 
 bool DecodeDefinitionRecord::callAnswerTimer() const {
-    return bit(kDecTimers, 1);
+    return get(ddf::kCallAnswerTimer) != 0;
 }
 
 void DecodeDefinitionRecord::setCallAnswerTimer(bool on) const {
-    setBit(kDecTimers, 1, on);
+    set(ddf::kCallAnswerTimer, on ? 1u : 0u);
 }
 
 unsigned DecodeDefinitionRecord::codeSystem() const {
-    return u8(kDecCodeSystem);
+    return get(ddf::kCodeSystem);
 }
 
 void DecodeDefinitionRecord::setCodeSystem(unsigned system) const {
-    setU8(kDecCodeSystem, byteOr(system, kCodeSystems - 1, 0));
+    set(ddf::kCodeSystem, byteOr(system, kCodeSystems - 1, 0));
 }
 
 unsigned DecodeDefinitionRecord::sequenceType(std::size_t k) const {
-    return u8(decodeSequenceAt(k));
+    return get(ddf::kSequenceType, checkSequence(k));
 }
 
 void DecodeDefinitionRecord::setSequenceType(std::size_t k, unsigned type) const {
-    setU8(decodeSequenceAt(k), byteOr(type, 1, 0));
+    set(ddf::kSequenceType, byteOr(type, 1, 0), checkSequence(k));
 }
 
 std::string DecodeDefinitionRecord::sequence(std::size_t k) const {
-    return loadCode(image(), offset() + decodeSequenceAt(k) + 1, kDecodeSequenceWidth);
+    return loadCode(image(), offset() + elementAt(ddf::kSequence, checkSequence(k)),
+                    kDecodeSequenceWidth);
 }
 
 bool DecodeDefinitionRecord::setSequence(std::size_t k, std::string_view text) const {
-    return storeCode(image(), offset() + decodeSequenceAt(k) + 1, kDecodeSequenceWidth, text,
-                     "12345");
+    return storeCode(image(), offset() + elementAt(ddf::kSequence, checkSequence(k)),
+                     kDecodeSequenceWidth, text, "12345");
 }
 
 std::size_t DecodeDefinitionRecord::sequenceDigitCount(std::size_t k) const {
-    return fiveToneDigitCount(
-        image().bytes(offset() + decodeSequenceAt(k) + 1, kDecodeSequenceWidth));
+    return fiveToneDigitCount(image().bytes(offset() + elementAt(ddf::kSequence, checkSequence(k)),
+                                            kDecodeSequenceWidth));
 }
 
 std::uint16_t DecodeDefinitionRecord::groupPositions(std::size_t k) const {
-    return u16(decodeSequenceAt(k) + 1 + kDecodeSequenceWidth);
+    return static_cast<std::uint16_t>(get(ddf::kGroupPositions, checkSequence(k)));
 }
 
 void DecodeDefinitionRecord::setGroupPositions(std::size_t k, std::uint16_t bits) const {
-    setU16(decodeSequenceAt(k) + 1 + kDecodeSequenceWidth, bits);
+    set(ddf::kGroupPositions, bits, checkSequence(k));
 }
 
 void DecodeDefinitionRecord::normalise() const {
     unsigned type = decodeType();
     if (type >= kDecodeTypes) {
         type = 0;
-        setU8(kDecType, 0);
+        set(ddf::kDecodeType, 0);
     }
     unsigned ack = autoAcknowledge();
     if (type == kDecodeTypeNeedsAcknowledge && (ack == 0 || ack > kMaxAutoAcknowledgeNumber)) {
@@ -345,14 +331,14 @@ void DecodeDefinitionRecord::normalise() const {
     } else if (type == 5 || type == 6 || ack > kMaxAutoAcknowledgeNumber) {
         ack = 0;
     }
-    setU8(kDecAutoAcknowledge, static_cast<std::uint8_t>(ack));
+    set(ddf::kAutoAcknowledge, static_cast<std::uint8_t>(ack));
     // The timers serve the individual and group call types only.
     if (type > 1) {
         setAutoResetTimer(false);
         setCallAnswerTimer(false);
     }
     if (codeSystem() >= kCodeSystems) {
-        setU8(kDecCodeSystem, 0);
+        set(ddf::kCodeSystem, 0);
     }
     // Sequences are chained: one that is off turns the later ones off.
     for (std::size_t k = 0; k < kSequences; ++k) {
@@ -388,27 +374,27 @@ AutoAcknowledgeRecord::AutoAcknowledgeRecord(CodeplugImage& image, std::size_t i
     : RecordView(image, regions::autoAcknowledgeOffset(index)) {}
 
 unsigned AutoAcknowledgeRecord::acknowledgeTelegram() const {
-    return u8(kAckTelegram);
+    return get(aaf::kTelegram);
 }
 
 void AutoAcknowledgeRecord::setAcknowledgeTelegram(unsigned telegram) const {
-    setU8(kAckTelegram, byteOr(telegram, regions::kEncoderTelegramCapacity - 1, 0));
+    set(aaf::kTelegram, byteOr(telegram, regions::kEncoderTelegramCapacity - 1, 0));
 }
 
 unsigned AutoAcknowledgeRecord::acknowledgeDelay() const {
-    return u8(kAckDelay);
+    return get(aaf::kDelay);
 }
 
 void AutoAcknowledgeRecord::setAcknowledgeDelay(unsigned units) const {
-    setU8(kAckDelay, byteOr(units, 255, 0));
+    set(aaf::kDelay, byteOr(units, 255, 0));
 }
 
 bool AutoAcknowledgeRecord::channelFree() const {
-    return bit(kAckFlags, 0);
+    return get(aaf::kChannelFree) != 0;
 }
 
 void AutoAcknowledgeRecord::setChannelFree(bool on) const {
-    setBit(kAckFlags, 0, on);
+    set(aaf::kChannelFree, on ? 1u : 0u);
 }
 
 AutoAcknowledgeTable::AutoAcknowledgeTable(CodeplugImage& image)
@@ -425,27 +411,27 @@ CodeSystemRecord::CodeSystemRecord(CodeplugImage& image, std::size_t index)
     : RecordView(image, regions::codeSystemOffset(index)) {}
 
 unsigned CodeSystemRecord::type() const {
-    return u8(kCsType);
+    return get(csf::kType);
 }
 
 void CodeSystemRecord::setType(unsigned type) const {
-    setU8(kCsType, byteOr(type, kUserCodeSystemType, 0));
+    set(csf::kType, byteOr(type, kUserCodeSystemType, 0));
 }
 
 unsigned CodeSystemRecord::repeatTone() const {
-    return u8(kCsRepeatTone);
+    return get(csf::kRepeatTone);
 }
 
 void CodeSystemRecord::setRepeatTone(unsigned digit) const {
-    setU8(kCsRepeatTone, byteOr(digit, 15, kDefaultRepeatTone));
+    set(csf::kRepeatTone, byteOr(digit, 15, kDefaultRepeatTone));
 }
 
 unsigned CodeSystemRecord::groupTone() const {
-    return u8(kCsGroupTone);
+    return get(csf::kGroupTone);
 }
 
 void CodeSystemRecord::setGroupTone(unsigned digit) const {
-    setU8(kCsGroupTone, byteOr(digit, 15, kDefaultGroupTone));
+    set(csf::kGroupTone, byteOr(digit, 15, kDefaultGroupTone));
 }
 
 CodeSystemTable::CodeSystemTable(CodeplugImage& image)
@@ -462,27 +448,26 @@ UserSystemRecord::UserSystemRecord(CodeplugImage& image, std::size_t index)
     : RecordView(image, regions::userSystemOffset(index)) {}
 
 unsigned UserSystemRecord::toneDuration() const {
-    return u8(kUsDuration);
+    return get(usf::kToneDuration);
 }
 
 void UserSystemRecord::setToneDuration(unsigned units) const {
-    setU8(kUsDuration, units >= 2 && units <= 255 ? static_cast<std::uint8_t>(units)
-                                                  : std::uint8_t{kDefaultToneDuration});
+    set(usf::kToneDuration, units >= 2 && units <= 255 ? static_cast<std::uint8_t>(units)
+                                                       : std::uint8_t{kDefaultToneDuration});
 }
 
 unsigned UserSystemRecord::toneFrequency(std::size_t d) const {
     if (d >= kTones) {
         throw std::out_of_range("user system tone " + std::to_string(d));
     }
-    return u16(kUsFrequencies + 2 * d);
+    return get(usf::kToneFrequencies, d);
 }
 
 void UserSystemRecord::setToneFrequency(std::size_t d, unsigned hz) const {
     if (d >= kTones) {
         throw std::out_of_range("user system tone " + std::to_string(d));
     }
-    setU16(kUsFrequencies + 2 * d,
-           static_cast<std::uint16_t>(std::clamp(hz, kMinToneFrequency, kMaxToneFrequency)));
+    set(usf::kToneFrequencies, std::clamp(hz, kMinToneFrequency, kMaxToneFrequency), d);
 }
 
 void UserSystemRecord::applyReferenceSet(std::size_t s) const {
@@ -508,26 +493,26 @@ FiveToneContactRecord::FiveToneContactRecord(CodeplugImage& image, std::size_t i
     : RecordView(image, regions::fiveToneContactOffset(index)), index_(index) {}
 
 std::string FiveToneContactRecord::name() const {
-    return text(0, kNameSize);
+    return text(fcf::kName.at, kNameSize);
 }
 
 void FiveToneContactRecord::setName(std::string_view value, LangReader& lang) const {
     if (!value.empty()) {
-        setText(0, kNameSize, value);
+        setText(fcf::kName.at, kNameSize, value);
         return;
     }
     const FiveToneContactTable table(image());
-    setText(0, kNameSize,
+    setText(fcf::kName.at, kNameSize,
             defaultName(langText(lang, kContactNameKey), NameForm::Spaced, table.capacity(),
                         otherNamesInUse(table, index_), kNameSize));
 }
 
 std::string FiveToneContactRecord::code() const {
-    return loadCode(image(), offset() + kContactCode, kFiveToneContactCodeWidth);
+    return loadCode(image(), offset() + fcf::kCode.at, kFiveToneContactCodeWidth);
 }
 
 bool FiveToneContactRecord::setCode(std::string_view text) const {
-    return storeCode(image(), offset() + kContactCode, kFiveToneContactCodeWidth, text, "12345");
+    return storeCode(image(), offset() + fcf::kCode.at, kFiveToneContactCodeWidth, text, "12345");
 }
 
 FiveToneContactTable::FiveToneContactTable(CodeplugImage& image)
@@ -542,26 +527,26 @@ FiveToneStatusRecord::FiveToneStatusRecord(CodeplugImage& image, std::size_t ind
     : RecordView(image, regions::fiveToneStatusOffset(index)), index_(index) {}
 
 std::string FiveToneStatusRecord::name() const {
-    return text(0, kNameSize);
+    return text(fsf::kName.at, kNameSize);
 }
 
 void FiveToneStatusRecord::setName(std::string_view value, LangReader& lang) const {
     if (!value.empty()) {
-        setText(0, kNameSize, value);
+        setText(fsf::kName.at, kNameSize, value);
         return;
     }
     const FiveToneStatusTable table(image());
-    setText(0, kNameSize,
+    setText(fsf::kName.at, kNameSize,
             defaultName(langText(lang, kStatusNameKey), NameForm::Spaced, table.capacity(),
                         otherNamesInUse(table, index_), kNameSize));
 }
 
 std::string FiveToneStatusRecord::statusCode() const {
-    return loadCode(image(), offset() + kStatusCode, kFiveToneStatusCodeWidth);
+    return loadCode(image(), offset() + fsf::kCode.at, kFiveToneStatusCodeWidth);
 }
 
 bool FiveToneStatusRecord::setStatusCode(std::string_view text) const {
-    return storeCode(image(), offset() + kStatusCode, kFiveToneStatusCodeWidth, text, "123");
+    return storeCode(image(), offset() + fsf::kCode.at, kFiveToneStatusCodeWidth, text, "123");
 }
 
 FiveToneStatusTable::FiveToneStatusTable(CodeplugImage& image)
@@ -604,7 +589,8 @@ void resetDecodeDefinition(const DecodeDefinitionRecord& r, std::string_view seq
     r.setCodeSystem(0);
     for (std::size_t k = 0; k < DecodeDefinitionRecord::kSequences; ++k) {
         r.setSequenceType(k, 1);
-        image.fill(r.offset() + decodeSequenceAt(k) + 1, kDecodeSequenceWidth, 0);
+        image.fill(r.offset() + elementAt(ddf::kSequence, checkSequence(k)), kDecodeSequenceWidth,
+                   0);
         if (!sequence.empty()) {
             r.setSequence(k, sequence);
         }
@@ -723,8 +709,10 @@ void normaliseEncoderSequences(CodeplugImage& image, const OptionalDeletion& del
     const EncoderSequenceTable table(image);
     const std::size_t n = table.count();
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = table.at(i).offset() + kSeqCodeSystem;
-        setByte(image, at, adjustIndexReference(image.u8(at), List::CodeSystems, deletion));
+        const std::size_t base = table.at(i).offset();
+        setFieldValue(image, base, esf::kCodeSystem,
+                      adjustIndexReference(fieldValue(image, base, esf::kCodeSystem),
+                                           List::CodeSystems, deletion));
     }
 }
 
@@ -735,24 +723,24 @@ void normaliseEncoderTelegrams(CodeplugImage& image, const OptionalDeletion& del
         const EncoderTelegramRecord r = table.at(i);
         const std::size_t o = r.offset();
         // The first sequence cannot be none: it falls back to sequence 1.
-        setByte(image, o + kTelFirst,
-                adjustReference(r.firstSequence(), List::EncoderSequences, deletion, 1));
-        setByte(image, o + kTelSecond,
-                adjustReference(r.secondSequence(), List::EncoderSequences, deletion));
-        setByte(image, o + kTelThird,
-                adjustReference(r.thirdSequence(), List::EncoderSequences, deletion));
-        setByte(image, o + kTelCodeSystem,
-                adjustIndexReference(r.codeSystem(), List::CodeSystems, deletion));
+        setFieldValue(image, o, etf::kFirst,
+                      adjustReference(r.firstSequence(), List::EncoderSequences, deletion, 1));
+        setFieldValue(image, o, etf::kSecond,
+                      adjustReference(r.secondSequence(), List::EncoderSequences, deletion));
+        setFieldValue(image, o, etf::kThird,
+                      adjustReference(r.thirdSequence(), List::EncoderSequences, deletion));
+        setFieldValue(image, o, etf::kCodeSystem,
+                      adjustIndexReference(r.codeSystem(), List::CodeSystems, deletion));
 
         if (r.firstSequence() > kMaxSequenceNumber) {
-            setByte(image, o + kTelFirst, 1);
+            setFieldValue(image, o, etf::kFirst, 1);
         }
         if (r.secondSequence() > kMaxSequenceNumber) {
-            setByte(image, o + kTelSecond, 0);
-            setByte(image, o + kTelThird, 0);
+            setFieldValue(image, o, etf::kSecond, 0);
+            setFieldValue(image, o, etf::kThird, 0);
         }
         if (r.thirdSequence() > kMaxSequenceNumber || r.secondSequence() == 0) {
-            setByte(image, o + kTelThird, 0);
+            setFieldValue(image, o, etf::kThird, 0);
         }
     }
 }
@@ -766,10 +754,11 @@ void normaliseDecodeDefinitions(CodeplugImage& image, const OptionalDeletion& de
         // Decode type 4 always answers: it falls back to the first auto
         // acknowledge instead of none.
         const std::uint32_t fallback = r.decodeType() == kDecodeTypeNeedsAcknowledge ? 1 : 0;
-        setByte(image, o + kDecAutoAcknowledge,
-                adjustReference(r.autoAcknowledge(), List::AutoAcknowledges, deletion, fallback));
-        setByte(image, o + kDecCodeSystem,
-                adjustIndexReference(r.codeSystem(), List::CodeSystems, deletion));
+        setFieldValue(
+            image, o, ddf::kAutoAcknowledge,
+            adjustReference(r.autoAcknowledge(), List::AutoAcknowledges, deletion, fallback));
+        setFieldValue(image, o, ddf::kCodeSystem,
+                      adjustIndexReference(r.codeSystem(), List::CodeSystems, deletion));
         r.normalise();
     }
 }
@@ -872,6 +861,126 @@ void buildFiveToneDefaults(CodeplugImage& image, const codec::BandLimits&, LangR
         statuses.at(i).setName({}, lang);
         statuses.at(i).setStatusCode({});
     }
+}
+
+const TableFields& encoderSequenceTableFields() {
+    static const TableFields table{
+        .name = "encoder_sequences",
+        .recordWord = "encoder sequence",
+        .list = List::EncoderSequences,
+        .capacity = regions::kEncoderSequenceCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::encoderSequenceOffset(i); },
+        .fields = kSequenceFields,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kEncoderSequenceCount,
+        .partSizes = {regions::kEncoderSequenceSize},
+    };
+    return table;
+}
+
+const TableFields& encoderTelegramTableFields() {
+    static const TableFields table{
+        .name = "encoder_telegrams",
+        .recordWord = "encoder telegram",
+        .list = List::EncoderTelegrams,
+        .capacity = regions::kEncoderTelegramCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::encoderTelegramOffset(i); },
+        .fields = kTelegramFields,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kEncoderTelegramCount,
+        .partSizes = {regions::kEncoderTelegramSize},
+    };
+    return table;
+}
+
+const TableFields& decodeDefinitionTableFields() {
+    static const TableFields table{
+        .name = "decode_definitions",
+        .recordWord = "decode definition",
+        .list = List::DecodeDefinitions,
+        .capacity = regions::kDecodeDefinitionCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::decodeDefinitionOffset(i); },
+        .fields = kDecodeFields,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kDecodeDefinitionCount,
+        .partSizes = {regions::kDecodeDefinitionSize},
+    };
+    return table;
+}
+
+const TableFields& autoAcknowledgeTableFields() {
+    static const TableFields table{
+        .name = "auto_acknowledges",
+        .recordWord = "auto acknowledge",
+        .list = List::AutoAcknowledges,
+        .capacity = regions::kAutoAcknowledgeCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::autoAcknowledgeOffset(i); },
+        .fields = kAcknowledgeFields,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kAutoAcknowledgeCount,
+        .partSizes = {regions::kAutoAcknowledgeSize},
+    };
+    return table;
+}
+
+const TableFields& codeSystemTableFields() {
+    static const TableFields table{
+        .name = "code_systems",
+        .recordWord = "code system",
+        .list = List::CodeSystems,
+        .capacity = regions::kCodeSystemCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::codeSystemOffset(i); },
+        .fields = kCodeSystemFields,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kCodeSystemCount,
+        .partSizes = {regions::kCodeSystemSize},
+    };
+    return table;
+}
+
+const TableFields& userSystemTableFields() {
+    static const TableFields table{
+        .name = "user_systems",
+        .recordWord = "user system",
+        .list = List::UserSystems,
+        .capacity = regions::kUserSystemCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::userSystemOffset(i); },
+        .fields = kUserSystemFields,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kUserSystemCount,
+        .partSizes = {regions::kUserSystemSize},
+    };
+    return table;
+}
+
+const TableFields& fiveToneContactTableFields() {
+    static const TableFields table{
+        .name = "five_tone_contacts",
+        .recordWord = "5-tone contact",
+        .capacity = regions::kFiveToneContactCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::fiveToneContactOffset(i); },
+        .fields = kContactFields,
+        .nameField = 0,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kFiveToneContactCount,
+        .partSizes = {regions::kFiveToneContactSize},
+    };
+    return table;
+}
+
+const TableFields& fiveToneStatusTableFields() {
+    static const TableFields table{
+        .name = "five_tone_status",
+        .recordWord = "5-tone status",
+        .capacity = regions::kFiveToneStatusCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::fiveToneStatusOffset(i); },
+        .fields = kStatusFields,
+        .nameField = 0,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kFiveToneStatusCount,
+        .partSizes = {regions::kFiveToneStatusSize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

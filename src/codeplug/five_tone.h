@@ -28,6 +28,92 @@ inline constexpr std::size_t kDecodeSequenceWidth = 17;
 inline constexpr std::size_t kFiveToneContactCodeWidth = 9;
 inline constexpr std::size_t kFiveToneStatusCodeWidth = 4;
 
+// The fields of the 5-tone tables; times are in 10 ms units unless noted.
+// A tone-code field reads as its stored symbols (the group letters as they
+// are); the byte after them ends the code and is not part of the field.
+namespace encoder_sequence_fields {
+inline constexpr std::string_view kSignallingTypeWords[] = {"five_tone", "five_tone_with_pre_tone"};
+inline constexpr Field kSignallingType = choice("signalling_type", 0, 0, 8, kSignallingTypeWords);
+inline constexpr Field kCodeSystem = reference("code_system", 1, 0, 8, List::CodeSystems, 0);
+inline constexpr Field kPreTime = byteField("pre_time", 2);
+inline constexpr Field kExtendedFirstTone = byteField("extended_first_tone_duration", 3);
+inline constexpr Field kSequence = text("sequence", 4, kEncoderSequenceWidth - 1);
+}  // namespace encoder_sequence_fields
+
+namespace encoder_telegram_fields {
+inline constexpr std::string_view kAcknowledgeWords[] = {"none", "acknowledge",
+                                                         "acknowledge_and_status"};
+inline constexpr Field kFirst = reference("first_sequence", 0, 0, 8, List::EncoderSequences);
+inline constexpr Field kSecond = reference("second_sequence", 1, 0, 8, List::EncoderSequences);
+inline constexpr Field kThird = reference("third_sequence", 2, 0, 8, List::EncoderSequences);
+inline constexpr Field kHoldTime = byteField("hold_time", 3);
+inline constexpr Field kAcknowledgeExpected =
+    choice("acknowledge_expected", 4, 0, 3, kAcknowledgeWords);
+inline constexpr Field kTelegramRepeat = flag("telegram_repeat", 4, 3);
+inline constexpr Field kCodeSystem = reference("code_system", 5, 0, 8, List::CodeSystems, 0);
+}  // namespace encoder_telegram_fields
+
+namespace decode_definition_fields {
+inline constexpr std::size_t kSequences = 3;
+inline constexpr std::uint16_t kSequenceStride = 20;
+inline constexpr std::string_view kDecodeTypeWords[] = {
+    "individual_call",   "group_call", "call_alert", "status_message",
+    "acknowledged_call", "stun",       "revive"};
+inline constexpr std::string_view kSequenceTypeWords[] = {"off", "on"};
+inline constexpr Field kDecodeType = choice("decode_type", 0, 0, 8, kDecodeTypeWords);
+inline constexpr Field kAutoAcknowledge =
+    reference("auto_acknowledge", 1, 0, 8, List::AutoAcknowledges);
+inline constexpr Field kAutoResetTimer = flag("auto_reset_timer", 2, 0);
+inline constexpr Field kCallAnswerTimer = flag("call_answer_timer", 2, 1);
+inline constexpr Field kCodeSystem = reference("code_system", 3, 0, 8, List::CodeSystems, 0);
+inline constexpr Field kSequenceType =
+    repeated(choice("sequence_types", 4, 0, 8, kSequenceTypeWords), kSequences, kSequenceStride);
+inline constexpr Field kSequence =
+    repeated(text("sequences", 5, kDecodeSequenceWidth - 1), kSequences, kSequenceStride);
+// Bit p stands for digit position p + 1.
+inline constexpr Field kGroupPositions =
+    repeated(wordField("group_positions", 5 + kDecodeSequenceWidth), kSequences, kSequenceStride);
+}  // namespace decode_definition_fields
+
+namespace auto_acknowledge_fields {
+inline constexpr Field kTelegram = reference("telegram", 0, 0, 8, List::EncoderTelegrams, 0);
+inline constexpr Field kDelay = byteField("delay", 1);  // 20 ms
+inline constexpr Field kChannelFree = flag("channel_free", 2, 0);
+}  // namespace auto_acknowledge_fields
+
+namespace code_system_fields {
+inline constexpr std::string_view kTypeWords[] = {
+    "zvei1", "zvei2", "zvei3", "pzvei", "dzvei", "ccir", "eea", "eia", "ccitt", "user_defined"};
+inline constexpr Field kType = choice("type", 0, 0, 8, kTypeWords);
+inline constexpr Field kRepeatTone = byteField("repeat_tone", 1);
+inline constexpr Field kGroupTone = byteField("group_tone", 2);
+}  // namespace code_system_fields
+
+namespace user_system_fields {
+inline constexpr std::size_t kTones = 16;
+inline constexpr Field kToneDuration = byteField("tone_duration", 0);
+inline constexpr Field kToneFrequencies = repeated(wordField("tones", 4), kTones, 2);  // Hz
+}  // namespace user_system_fields
+
+namespace five_tone_contact_fields {
+inline constexpr Field kName = text("name", 0, 32);
+inline constexpr Field kCode = text("code", 32, kFiveToneContactCodeWidth - 1);
+}  // namespace five_tone_contact_fields
+
+namespace five_tone_status_fields {
+inline constexpr Field kName = text("name", 0, 32);
+inline constexpr Field kCode = text("code", 32, kFiveToneStatusCodeWidth - 1);
+}  // namespace five_tone_status_fields
+
+const TableFields& encoderSequenceTableFields();
+const TableFields& encoderTelegramTableFields();
+const TableFields& decodeDefinitionTableFields();
+const TableFields& autoAcknowledgeTableFields();
+const TableFields& codeSystemTableFields();
+const TableFields& userSystemTableFields();
+const TableFields& fiveToneContactTableFields();
+const TableFields& fiveToneStatusTableFields();
+
 // The number of digits of a tone-code field: the symbols among its first 17
 // bytes; none when the first byte is 0x00 or 0xFF.
 std::size_t fiveToneDigitCount(std::span<const std::uint8_t> field);
@@ -95,7 +181,7 @@ public:
 
 class DecodeDefinitionRecord : public RecordView {
 public:
-    static constexpr std::size_t kSequences = 3;
+    static constexpr std::size_t kSequences = decode_definition_fields::kSequences;
 
     DecodeDefinitionRecord(CodeplugImage& image, std::size_t index);
 
@@ -184,7 +270,7 @@ public:
 
 class UserSystemRecord : public RecordView {
 public:
-    static constexpr std::size_t kTones = 16;  // "0" .. "F"
+    static constexpr std::size_t kTones = user_system_fields::kTones;  // "0" .. "F"
     // Built-in tone sets a user system can copy; slots 8 and above are empty.
     static constexpr std::size_t kReferenceSets = 20;
 

@@ -11,50 +11,82 @@
 namespace dmrcps {
 namespace {
 
-constexpr std::size_t kCurrentZone = 0x5000;
-constexpr std::size_t kFlags5002 = 0x5002;
-constexpr std::size_t kFlags5003 = 0x5003;
-constexpr std::size_t kCarrierSquelch = 0x500c;
-constexpr std::size_t kCallMatch = 0x500d;
-constexpr std::size_t kDualWatchHang = 0x500e;
-constexpr std::size_t kAutoLockDelay = 0x5020;
-constexpr std::size_t kRadioId = 0x5030;
-constexpr std::size_t kRadioIdHigh = 0x5033;
-constexpr std::size_t kCallHold = 0x5039;
-constexpr std::size_t kActivationWait = 0x503c;
-constexpr std::size_t kActivationRetries = 0x503d;
-constexpr std::size_t kDecodeFlags = 0x5041;
-constexpr std::size_t kRemoteMonitorDuration = 0x5042;
-constexpr std::size_t kPreamble = 0x5043;
-constexpr std::size_t kDataService = 0x5044;
-constexpr std::size_t kBacklight = 0x5070;
-constexpr std::size_t kBacklightTime = 0x5071;
-constexpr std::size_t kVoxLevel = 0x5072;
-constexpr std::size_t kVoxDelay = 0x5073;
-constexpr std::size_t kVox = 0x5074;
-constexpr std::size_t kTimeout = 0x5075;
-constexpr std::size_t kTimeoutPreAlert = 0x5076;
-constexpr std::size_t kTimeoutRekey = 0x5077;
-constexpr std::size_t kTimeoutReset = 0x5078;
-constexpr std::size_t kAlias1 = 0x5180;
-constexpr std::size_t kRadioPasswordLock = 0x5190;
-constexpr std::size_t kRadioPassword = 0x5191;
-constexpr std::size_t kWriteLock = 0x5199;
-constexpr std::size_t kReadLock = 0x519a;
-constexpr std::size_t kWritePassword = 0x519b;
-constexpr std::size_t kReadPassword = 0x51a3;
-constexpr std::size_t kAliasFlags = 0x51ab;
-constexpr std::size_t kIdRangeEnable = 0x51b0;
-constexpr std::size_t kEnterIdAtPowerOn = 0x51b1;
-constexpr std::size_t kLowestId = 0x51b2;
-constexpr std::size_t kHighestId = 0x51b5;
-constexpr std::size_t kAlias2 = 0x51c0;
-constexpr std::size_t kAlias3 = 0x51d0;
-constexpr std::size_t kGps = 0x5200;
-constexpr std::size_t kAprsFlags = regions::kScanSettings;  // 0x5700
-constexpr std::size_t kAprsChannel = 0x5701;
-constexpr std::size_t kAprsInterval = 0x5703;
-constexpr std::size_t kAprsTarget = 0x5704;
+namespace gf = general_fields;
+
+constexpr std::size_t kBase = regions::kGeneralSettings;
+constexpr std::size_t kAprsBase = regions::kScanSettings;
+
+// Where a field of the page lies in the image.
+constexpr std::size_t absolute(const Field& f) {
+    return kBase + f.at;
+}
+
+constexpr std::size_t kRadioIdHigh = absolute(gf::kRadioId) + 3;
+
+constexpr Field kGeneralFields[] = {
+    gf::kCurrentZone,
+    gf::kScrambler,
+    gf::kTailReversal,
+    gf::kLedsDisabled,
+    gf::kKeypadAutoLock,
+    gf::kVoiceBeepPrompts,
+    gf::kBatterySaveMode,
+    gf::kBandULow,
+    gf::kBandUHigh,
+    gf::kSaveDate,
+    gf::kCarrierSquelchLevel,
+    gf::kPrivateCallMatch,
+    gf::kGroupCallMatch,
+    gf::kDoubleHomeChannelMode,
+    gf::kDualWatchHangTime,
+    gf::kKeypadAutoLockDelay,
+    gf::kBandVLow,
+    gf::kBandVHigh,
+    gf::kRadioId,
+    gf::kCallHoldTime,
+    gf::kActivationWaitTime,
+    gf::kActivationRetransmissions,
+    gf::kRemoteMonitorDecode,
+    gf::kRadioKillDecode,
+    gf::kRadioCheckDecode,
+    gf::kRadioActivateDecode,
+    gf::kCallAlertDecode,
+    gf::kRemoteMonitorDuration,
+    gf::kTransmitPreamble,
+    gf::kDataTransmitService,
+    gf::kBacklight,
+    gf::kBacklightTime,
+    gf::kVoxLevel,
+    gf::kVoxDelay,
+    gf::kVox,
+    gf::kTransmitTimeout,
+    gf::kTimeoutPreAlert,
+    gf::kTimeoutRekey,
+    gf::kTimeoutReset,
+    gf::kAlias1,
+    gf::kRadioPasswordLock,
+    gf::kRadioPassword,
+    gf::kWriteLock,
+    gf::kReadLock,
+    gf::kWritePassword,
+    gf::kReadPassword,
+    gf::kBootScreen,
+    gf::kAliasShowPriority,
+    gf::kSendAddressAlias,
+    gf::kAliasDataFormat,
+    gf::kIdRangeEnable,
+    gf::kEnterIdAtPowerOn,
+    gf::kLowestId,
+    gf::kHighestId,
+    gf::kAlias2,
+    gf::kAlias3,
+    gf::kGps,
+    gf::kAprs,
+    gf::kAprsIdType,
+    gf::kAprsReportChannel,
+    gf::kAprsReportInterval,
+    gf::kAprsTargetId,
+};
 
 constexpr unsigned kMaxPreambleMs = 8640;
 constexpr unsigned kMaxAprsInterval = 240;
@@ -88,12 +120,12 @@ unsigned preambleMinimumStored(unsigned batteryMode) {
     return 0;  // 120 ms
 }
 
-void storeDigits(CodeplugImage& image, std::size_t offset, std::string_view text) {
-    auto field = image.bytes(offset, kPasswordSize);
+void storeDigits(CodeplugImage& image, const Field& password, std::string_view text) {
+    auto field = image.bytes(absolute(password), password.size);
     std::fill(field.begin(), field.end(), std::uint8_t{0});
     std::size_t n = 0;
     for (const char c : text) {
-        if (n == kPasswordSize) {
+        if (n == field.size()) {
             break;
         }
         if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
@@ -102,9 +134,9 @@ void storeDigits(CodeplugImage& image, std::size_t offset, std::string_view text
     }
 }
 
-void setLock(CodeplugImage& image, std::size_t flag, std::size_t password, bool on) {
-    image.setU8(flag, on ? kFlagOn : 0);
-    image.fill(password, kPasswordSize, 0);
+void setLock(CodeplugImage& image, const Field& lock, const Field& password, bool on) {
+    setFieldValue(image, kBase, lock, on ? kFlagOn : 0);
+    image.fill(absolute(password), password.size, 0);
 }
 
 }  // namespace
@@ -112,417 +144,418 @@ void setLock(CodeplugImage& image, std::size_t flag, std::size_t password, bool 
 // Identity.
 
 std::uint32_t GeneralSettings::radioId() const {
-    return u24(kRadioId);
+    return get(gf::kRadioId);
 }
 
 bool GeneralSettings::setRadioId(std::uint32_t id) const {
     if (!validId(id)) {
         return false;
     }
-    setU24(kRadioId, id);
-    setU8(kRadioIdHigh, 0);
+    set(gf::kRadioId, id);
+    image().setU8(kRadioIdHigh, 0);
     NetworkSettings(image()).setRadioIpFromId(id);
     return true;
 }
 
 std::string GeneralSettings::radioAlias1() const {
-    return text(kAlias1, kAliasSize);
+    return text(gf::kAlias1.at, gf::kAlias1.size);
 }
 void GeneralSettings::setRadioAlias1(std::string_view v) const {
-    setText(kAlias1, kAliasSize, v);
+    setText(gf::kAlias1.at, gf::kAlias1.size, v);
 }
 std::string GeneralSettings::radioAlias2() const {
-    return text(kAlias2, kAliasSize);
+    return text(gf::kAlias2.at, gf::kAlias2.size);
 }
 void GeneralSettings::setRadioAlias2(std::string_view v) const {
-    setText(kAlias2, kAliasSize, v);
+    setText(gf::kAlias2.at, gf::kAlias2.size, v);
 }
 std::string GeneralSettings::radioAlias3() const {
-    return text(kAlias3, kAliasSize);
+    return text(gf::kAlias3.at, gf::kAlias3.size);
 }
 void GeneralSettings::setRadioAlias3(std::string_view v) const {
-    setText(kAlias3, kAliasSize, v);
+    setText(gf::kAlias3.at, gf::kAlias3.size, v);
 }
 
 bool GeneralSettings::radioPasswordLock() const {
-    return u8(kRadioPasswordLock) == kFlagOn;
+    return get(gf::kRadioPasswordLock) == kFlagOn;
 }
 void GeneralSettings::setRadioPasswordLock(bool on) const {
-    setLock(image(), kRadioPasswordLock, kRadioPassword, on);
+    setLock(image(), gf::kRadioPasswordLock, gf::kRadioPassword, on);
 }
 std::string GeneralSettings::radioPassword() const {
-    return text(kRadioPassword, kPasswordSize);
+    return text(gf::kRadioPassword.at, gf::kRadioPassword.size);
 }
 void GeneralSettings::setRadioPassword(std::string_view digits) const {
-    storeDigits(image(), kRadioPassword, digits);
+    storeDigits(image(), gf::kRadioPassword, digits);
 }
 
 bool GeneralSettings::programmingWriteLock() const {
-    return u8(kWriteLock) == kFlagOn;
+    return get(gf::kWriteLock) == kFlagOn;
 }
 void GeneralSettings::setProgrammingWriteLock(bool on) const {
-    setLock(image(), kWriteLock, kWritePassword, on);
+    setLock(image(), gf::kWriteLock, gf::kWritePassword, on);
 }
 std::string GeneralSettings::programmingWritePassword() const {
-    return text(kWritePassword, kPasswordSize);
+    return text(gf::kWritePassword.at, gf::kWritePassword.size);
 }
 void GeneralSettings::setProgrammingWritePassword(std::string_view digits) const {
-    storeDigits(image(), kWritePassword, digits);
+    storeDigits(image(), gf::kWritePassword, digits);
 }
 
 bool GeneralSettings::programmingReadLock() const {
-    return u8(kReadLock) == kFlagOn;
+    return get(gf::kReadLock) == kFlagOn;
 }
 void GeneralSettings::setProgrammingReadLock(bool on) const {
-    setLock(image(), kReadLock, kReadPassword, on);
+    setLock(image(), gf::kReadLock, gf::kReadPassword, on);
 }
 std::string GeneralSettings::programmingReadPassword() const {
-    return text(kReadPassword, kPasswordSize);
+    return text(gf::kReadPassword.at, gf::kReadPassword.size);
 }
 void GeneralSettings::setProgrammingReadPassword(std::string_view digits) const {
-    storeDigits(image(), kReadPassword, digits);
+    storeDigits(image(), gf::kReadPassword, digits);
 }
 
 bool GeneralSettings::idRangeEnabled() const {
-    return u8(kIdRangeEnable) == kFlagOn;
+    return get(gf::kIdRangeEnable) == kFlagOn;
 }
 void GeneralSettings::setIdRangeEnabled(bool on) const {
-    setU8(kIdRangeEnable, on ? kFlagOn : 0);
+    set(gf::kIdRangeEnable, on ? kFlagOn : 0);
 }
 bool GeneralSettings::enterIdAtPowerOn() const {
-    return u8(kEnterIdAtPowerOn) == kFlagOn;
+    return get(gf::kEnterIdAtPowerOn) == kFlagOn;
 }
 void GeneralSettings::setEnterIdAtPowerOn(bool on) const {
-    setU8(kEnterIdAtPowerOn, on ? kFlagOn : 0);
+    set(gf::kEnterIdAtPowerOn, on ? kFlagOn : 0);
 }
 
 std::uint32_t GeneralSettings::lowestRadioId() const {
-    return u24(kLowestId);
+    return get(gf::kLowestId);
 }
 bool GeneralSettings::setLowestRadioId(std::uint32_t id) const {
     if (!validId(id)) {
         return false;
     }
-    setU24(kLowestId, id);
+    set(gf::kLowestId, id);
     return true;
 }
 std::uint32_t GeneralSettings::highestRadioId() const {
-    return u24(kHighestId);
+    return get(gf::kHighestId);
 }
 bool GeneralSettings::setHighestRadioId(std::uint32_t id) const {
     if (!validId(id)) {
         return false;
     }
-    setU24(kHighestId, id);
+    set(gf::kHighestId, id);
     return true;
 }
 
 // Radio behaviour.
 
 unsigned GeneralSettings::currentZone() const {
-    return u8(kCurrentZone);
+    return get(gf::kCurrentZone);
 }
 void GeneralSettings::setCurrentZone(unsigned zone) const {
-    setU8(kCurrentZone, byteOf(zone >= 1 && zone <= regions::kZoneCapacity ? zone : 1));
+    set(gf::kCurrentZone, byteOf(zone >= 1 && zone <= regions::kZoneCapacity ? zone : 1));
 }
 
 bool GeneralSettings::scrambler() const {
-    return bit(kFlags5002, 0);
+    return get(gf::kScrambler) != 0;
 }
 void GeneralSettings::setScrambler(bool on) const {
-    setBit(kFlags5002, 0, on);
+    set(gf::kScrambler, on ? 1u : 0u);
 }
 unsigned GeneralSettings::tailReversal() const {
-    return bits(kFlags5002, 2, 2);
+    return get(gf::kTailReversal);
 }
 void GeneralSettings::setTailReversal(unsigned index) const {
-    setBits(kFlags5002, 2, 2, std::min(index, widthMax(2)));
+    set(gf::kTailReversal, std::min(index, widthMax(2)));
 }
 
 bool GeneralSettings::ledsDisabled() const {
-    return bit(kFlags5003, 0);
+    return get(gf::kLedsDisabled) != 0;
 }
 void GeneralSettings::setLedsDisabled(bool on) const {
-    setBit(kFlags5003, 0, on);
+    set(gf::kLedsDisabled, on ? 1u : 0u);
 }
 bool GeneralSettings::keypadAutoLock() const {
-    return bit(kFlags5003, 1);
+    return get(gf::kKeypadAutoLock) != 0;
 }
 void GeneralSettings::setKeypadAutoLock(bool on) const {
-    setBit(kFlags5003, 1, on);
+    set(gf::kKeypadAutoLock, on ? 1u : 0u);
 }
 unsigned GeneralSettings::voiceBeepPrompts() const {
-    return bits(kFlags5003, 2, 1);
+    return get(gf::kVoiceBeepPrompts);
 }
 void GeneralSettings::setVoiceBeepPrompts(unsigned index) const {
-    setBits(kFlags5003, 2, 1, std::min(index, 1U));
+    set(gf::kVoiceBeepPrompts, std::min(index, 1U));
 }
 unsigned GeneralSettings::batterySaveMode() const {
-    return bits(kFlags5003, 5, 3);
+    return get(gf::kBatterySaveMode);
 }
 void GeneralSettings::setBatterySaveMode(unsigned index) const {
-    setBits(kFlags5003, 5, 3, std::min(index, widthMax(3)));
+    set(gf::kBatterySaveMode, std::min(index, widthMax(3)));
 }
 
 unsigned GeneralSettings::carrierSquelchLevel() const {
-    return u8(kCarrierSquelch);
+    return get(gf::kCarrierSquelchLevel);
 }
 void GeneralSettings::setCarrierSquelchLevel(unsigned index) const {
-    setU8(kCarrierSquelch, byteOf(std::min(index, 255U)));
+    set(gf::kCarrierSquelchLevel, byteOf(std::min(index, 255U)));
 }
 
 bool GeneralSettings::privateCallMatch() const {
-    return bit(kCallMatch, 0);
+    return get(gf::kPrivateCallMatch) != 0;
 }
 void GeneralSettings::setPrivateCallMatch(bool on) const {
-    setBit(kCallMatch, 0, on);
+    set(gf::kPrivateCallMatch, on ? 1u : 0u);
 }
 bool GeneralSettings::groupCallMatch() const {
-    return bit(kCallMatch, 1);
+    return get(gf::kGroupCallMatch) != 0;
 }
 void GeneralSettings::setGroupCallMatch(bool on) const {
-    setBit(kCallMatch, 1, on);
+    set(gf::kGroupCallMatch, on ? 1u : 0u);
 }
 unsigned GeneralSettings::doubleHomeChannelMode() const {
-    return bits(kCallMatch, 4, 1);
+    return get(gf::kDoubleHomeChannelMode);
 }
 void GeneralSettings::setDoubleHomeChannelMode(unsigned index) const {
-    setBits(kCallMatch, 4, 1, std::min(index, 1U));
+    set(gf::kDoubleHomeChannelMode, std::min(index, 1U));
 }
 
 unsigned GeneralSettings::dualWatchHangTime() const {
-    return u8(kDualWatchHang);
+    return get(gf::kDualWatchHangTime);
 }
 void GeneralSettings::setDualWatchHangTime(unsigned index) const {
-    setU8(kDualWatchHang, byteOf(std::min(index, 13U)));
+    set(gf::kDualWatchHangTime, byteOf(std::min(index, 13U)));
 }
 
 unsigned GeneralSettings::keypadAutoLockDelaySeconds() const {
-    return u8(kAutoLockDelay) + 5U;
+    return get(gf::kKeypadAutoLockDelay) + 5U;
 }
 void GeneralSettings::setKeypadAutoLockDelaySeconds(unsigned seconds) const {
-    setU8(kAutoLockDelay, byteOf(clampTo(seconds, 5, 60) - 5));
+    set(gf::kKeypadAutoLockDelay, byteOf(clampTo(seconds, 5, 60) - 5));
 }
 
 unsigned GeneralSettings::callHoldTimeTenths() const {
-    return u8(kCallHold) * 5U;
+    return get(gf::kCallHoldTime) * 5U;
 }
 void GeneralSettings::setCallHoldTimeTenths(unsigned tenths) const {
-    setU8(kCallHold, byteOf(clampTo(tenths, 0, 600) / 5));
+    set(gf::kCallHoldTime, byteOf(clampTo(tenths, 0, 600) / 5));
 }
 
 unsigned GeneralSettings::activationWaitTimeMs() const {
-    return (u8(kActivationWait) + 9U) * 30U;
+    return (get(gf::kActivationWaitTime) + 9U) * 30U;
 }
 void GeneralSettings::setActivationWaitTimeMs(unsigned ms) const {
-    setU8(kActivationWait, byteOf(clampTo(ms, 300, 4800) / 30 - 9));
+    set(gf::kActivationWaitTime, byteOf(clampTo(ms, 300, 4800) / 30 - 9));
 }
 
 unsigned GeneralSettings::activationRetransmissions() const {
-    return u8(kActivationRetries);
+    return get(gf::kActivationRetransmissions);
 }
 void GeneralSettings::setActivationRetransmissions(unsigned count) const {
-    setU8(kActivationRetries, byteOf(clampTo(count, 1, 8)));
+    set(gf::kActivationRetransmissions, byteOf(clampTo(count, 1, 8)));
 }
 
 bool GeneralSettings::remoteMonitorDecode() const {
-    return bit(kDecodeFlags, 7);
+    return get(gf::kRemoteMonitorDecode) != 0;
 }
 void GeneralSettings::setRemoteMonitorDecode(bool on) const {
-    setBit(kDecodeFlags, 7, on);
+    set(gf::kRemoteMonitorDecode, on ? 1u : 0u);
 }
 bool GeneralSettings::radioKillDecode() const {
-    return bit(kDecodeFlags, 6);
+    return get(gf::kRadioKillDecode) != 0;
 }
 void GeneralSettings::setRadioKillDecode(bool on) const {
-    setBit(kDecodeFlags, 6, on);
+    set(gf::kRadioKillDecode, on ? 1u : 0u);
 }
 bool GeneralSettings::radioCheckDecode() const {
-    return bit(kDecodeFlags, 5);
+    return get(gf::kRadioCheckDecode) != 0;
 }
 void GeneralSettings::setRadioCheckDecode(bool on) const {
-    setBit(kDecodeFlags, 5, on);
+    set(gf::kRadioCheckDecode, on ? 1u : 0u);
 }
 bool GeneralSettings::radioActivateDecode() const {
-    return bit(kDecodeFlags, 4);
+    return get(gf::kRadioActivateDecode) != 0;
 }
 void GeneralSettings::setRadioActivateDecode(bool on) const {
-    setBit(kDecodeFlags, 4, on);
+    set(gf::kRadioActivateDecode, on ? 1u : 0u);
 }
 bool GeneralSettings::callAlertDecode() const {
-    return bit(kDecodeFlags, 3);
+    return get(gf::kCallAlertDecode) != 0;
 }
 void GeneralSettings::setCallAlertDecode(bool on) const {
-    setBit(kDecodeFlags, 3, on);
+    set(gf::kCallAlertDecode, on ? 1u : 0u);
 }
 
 unsigned GeneralSettings::remoteMonitorDuration() const {
-    return u8(kRemoteMonitorDuration);
+    return get(gf::kRemoteMonitorDuration);
 }
 void GeneralSettings::setRemoteMonitorDuration(unsigned index) const {
-    setU8(kRemoteMonitorDuration, byteOf(std::min(index, 11U)));
+    set(gf::kRemoteMonitorDuration, byteOf(std::min(index, 11U)));
 }
 
 unsigned GeneralSettings::transmitPreambleMs() const {
-    return (u8(kPreamble) + 2U) * 60U;
+    return (get(gf::kTransmitPreamble) + 2U) * 60U;
 }
 void GeneralSettings::setTransmitPreambleMs(unsigned ms) const {
-    setU8(kPreamble, byteOf(clampTo(ms, transmitPreambleMinimumMs(), kMaxPreambleMs) / 60 - 2));
+    set(gf::kTransmitPreamble,
+        byteOf(clampTo(ms, transmitPreambleMinimumMs(), kMaxPreambleMs) / 60 - 2));
 }
 unsigned GeneralSettings::transmitPreambleMinimumMs() const {
     return (preambleMinimumStored(batterySaveMode()) + 2U) * 60U;
 }
 
 unsigned GeneralSettings::dataTransmitService() const {
-    return u8(kDataService);
+    return get(gf::kDataTransmitService);
 }
 void GeneralSettings::setDataTransmitService(unsigned index) const {
-    setU8(kDataService, byteOf(std::min(index, 255U)));
+    set(gf::kDataTransmitService, byteOf(std::min(index, 255U)));
 }
 
 unsigned GeneralSettings::backlight() const {
-    return u8(kBacklight);
+    return get(gf::kBacklight);
 }
 void GeneralSettings::setBacklight(unsigned index) const {
-    setU8(kBacklight, byteOf(index <= 2 ? index : 2));
+    set(gf::kBacklight, byteOf(index <= 2 ? index : 2));
 }
 unsigned GeneralSettings::backlightTimeSeconds() const {
-    return u8(kBacklightTime);
+    return get(gf::kBacklightTime);
 }
 void GeneralSettings::setBacklightTimeSeconds(unsigned seconds) const {
-    setU8(kBacklightTime, byteOf(seconds >= 3 && seconds <= 60 ? seconds : 5));
+    set(gf::kBacklightTime, byteOf(seconds >= 3 && seconds <= 60 ? seconds : 5));
 }
 
 unsigned GeneralSettings::voxLevel() const {
-    return u8(kVoxLevel);
+    return get(gf::kVoxLevel);
 }
 void GeneralSettings::setVoxLevel(unsigned index) const {
-    setU8(kVoxLevel, byteOf(std::min(index, 8U)));
+    set(gf::kVoxLevel, byteOf(std::min(index, 8U)));
 }
 unsigned GeneralSettings::voxDelayTenths() const {
-    return u8(kVoxDelay);
+    return get(gf::kVoxDelay);
 }
 void GeneralSettings::setVoxDelayTenths(unsigned tenths) const {
-    setU8(kVoxDelay, byteOf(clampTo(tenths, 3, 50)));
+    set(gf::kVoxDelay, byteOf(clampTo(tenths, 3, 50)));
 }
 bool GeneralSettings::vox() const {
-    return bit(kVox, 0);
+    return get(gf::kVox) != 0;
 }
 void GeneralSettings::setVox(bool on) const {
-    setBit(kVox, 0, on);
+    set(gf::kVox, on ? 1u : 0u);
 }
 
 unsigned GeneralSettings::transmitTimeout() const {
-    return u8(kTimeout);
+    return get(gf::kTransmitTimeout);
 }
 void GeneralSettings::setTransmitTimeout(unsigned index) const {
-    setU8(kTimeout, byteOf(std::min(index, kMaxTimeoutIndex)));
+    set(gf::kTransmitTimeout, byteOf(std::min(index, kMaxTimeoutIndex)));
 }
 unsigned GeneralSettings::timeoutPreAlertSeconds() const {
-    return u8(kTimeoutPreAlert);
+    return get(gf::kTimeoutPreAlert);
 }
 void GeneralSettings::setTimeoutPreAlertSeconds(unsigned seconds) const {
-    setU8(kTimeoutPreAlert, byteOf(std::min(seconds, 10U)));
+    set(gf::kTimeoutPreAlert, byteOf(std::min(seconds, 10U)));
 }
 unsigned GeneralSettings::timeoutRekeySeconds() const {
-    return u8(kTimeoutRekey);
+    return get(gf::kTimeoutRekey);
 }
 void GeneralSettings::setTimeoutRekeySeconds(unsigned seconds) const {
-    setU8(kTimeoutRekey, byteOf(std::min(seconds, 60U)));
+    set(gf::kTimeoutRekey, byteOf(std::min(seconds, 60U)));
 }
 unsigned GeneralSettings::timeoutResetSeconds() const {
-    return u8(kTimeoutReset);
+    return get(gf::kTimeoutReset);
 }
 void GeneralSettings::setTimeoutResetSeconds(unsigned seconds) const {
-    setU8(kTimeoutReset, byteOf(std::min(seconds, 255U)));
+    set(gf::kTimeoutReset, byteOf(std::min(seconds, 255U)));
 }
 
 unsigned GeneralSettings::bootScreen() const {
-    return bits(kAliasFlags, 0, 2);
+    return get(gf::kBootScreen);
 }
 void GeneralSettings::setBootScreen(unsigned index) const {
-    setBits(kAliasFlags, 0, 2, index <= 1 ? index : 1);
+    set(gf::kBootScreen, index <= 1 ? index : 1);
 }
 unsigned GeneralSettings::aliasShowPriority() const {
-    return bits(kAliasFlags, 2, 1);
+    return get(gf::kAliasShowPriority);
 }
 void GeneralSettings::setAliasShowPriority(unsigned index) const {
-    setBits(kAliasFlags, 2, 1, std::min(index, 1U));
+    set(gf::kAliasShowPriority, std::min(index, 1U));
 }
 bool GeneralSettings::sendAddressAlias() const {
-    return bit(kAliasFlags, 3);
+    return get(gf::kSendAddressAlias) != 0;
 }
 void GeneralSettings::setSendAddressAlias(bool on) const {
-    setBit(kAliasFlags, 3, on);
+    set(gf::kSendAddressAlias, on ? 1u : 0u);
 }
 unsigned GeneralSettings::aliasDataFormat() const {
-    return bits(kAliasFlags, 4, 4);
+    return get(gf::kAliasDataFormat);
 }
 void GeneralSettings::setAliasDataFormat(unsigned index) const {
-    setBits(kAliasFlags, 4, 4, std::min(index, widthMax(4)));
+    set(gf::kAliasDataFormat, std::min(index, widthMax(4)));
 }
 
 bool GeneralSettings::gps() const {
-    return bit(kGps, 0);
+    return get(gf::kGps) != 0;
 }
 void GeneralSettings::setGps(bool on) const {
-    setBit(kGps, 0, on);
+    set(gf::kGps, on ? 1u : 0u);
 }
 
 // APRS.
 
 bool GeneralSettings::aprsOn() const {
-    return bit(kAprsFlags, 0);
+    return fieldValue(image(), kAprsBase, gf::kAprs) != 0;
 }
 void GeneralSettings::setAprsOn(bool on) const {
-    setBit(kAprsFlags, 0, on);
+    setFieldValue(image(), kAprsBase, gf::kAprs, on ? 1u : 0u);
 }
 unsigned GeneralSettings::aprsIdType() const {
-    return bits(kAprsFlags, 1, 1);
+    return fieldValue(image(), kAprsBase, gf::kAprsIdType);
 }
 void GeneralSettings::setAprsIdType(unsigned index) const {
-    setBits(kAprsFlags, 1, 1, std::min(index, 1U));
+    setFieldValue(image(), kAprsBase, gf::kAprsIdType, std::min(index, 1U));
 }
 unsigned GeneralSettings::aprsReportChannel() const {
-    return u16(kAprsChannel);
+    return fieldValue(image(), kAprsBase, gf::kAprsReportChannel);
 }
 void GeneralSettings::setAprsReportChannel(unsigned channel) const {
-    setU16(kAprsChannel,
-           static_cast<std::uint16_t>(channel <= regions::kChannelCapacity ? channel : 0));
+    setFieldValue(image(), kAprsBase, gf::kAprsReportChannel,
+                  channel <= regions::kChannelCapacity ? channel : 0);
 }
 unsigned GeneralSettings::aprsReportInterval() const {
-    return u8(kAprsInterval);
+    return fieldValue(image(), kAprsBase, gf::kAprsReportInterval);
 }
 void GeneralSettings::setAprsReportInterval(unsigned index) const {
-    setU8(kAprsInterval, byteOf(std::min(index, kMaxAprsInterval)));
+    setFieldValue(image(), kAprsBase, gf::kAprsReportInterval, std::min(index, kMaxAprsInterval));
 }
 std::uint32_t GeneralSettings::aprsTargetId() const {
-    return u24(kAprsTarget);
+    return fieldValue(image(), kAprsBase, gf::kAprsTargetId);
 }
 bool GeneralSettings::setAprsTargetId(std::uint32_t id) const {
     if (!validId(id)) {
         return false;
     }
-    setU24(kAprsTarget, id);
+    setFieldValue(image(), kAprsBase, gf::kAprsTargetId, id);
     return true;
 }
 
 void GeneralSettings::repair() const {
     const unsigned minimum = preambleMinimumStored(batterySaveMode());
-    if (u8(kPreamble) < minimum) {
-        setU8(kPreamble, byteOf(minimum));
+    if (get(gf::kTransmitPreamble) < minimum) {
+        set(gf::kTransmitPreamble, byteOf(minimum));
     }
-    if (u8(kBacklight) > 2) {
-        setU8(kBacklight, 2);
+    if (get(gf::kBacklight) > 2) {
+        set(gf::kBacklight, 2);
     }
     const unsigned zones = repairCountU8(image(), regions::kZoneCount, regions::kZoneCapacity);
-    const unsigned zone = u8(kCurrentZone);
+    const unsigned zone = get(gf::kCurrentZone);
     if (zone == 0 || zone > regions::kZoneCapacity || zone > zones) {
-        setU8(kCurrentZone, 1);
+        set(gf::kCurrentZone, 1);
     }
-    const unsigned channel = u16(kAprsChannel);
+    const unsigned channel = aprsReportChannel();
     if (channel != 0 && !isExistingDigitalChannel(image(), channel)) {
-        setU16(kAprsChannel, 0);
+        setAprsReportChannel(0);
     }
 }
 
@@ -573,7 +606,7 @@ void buildGeneralSettingsDefaults(CodeplugImage& image, const codec::BandLimits&
     codec::textStore(date, image.bytes(regions::kSaveDate, regions::kSaveDateSize));
 
     set(0x5020, {0x37, 0x08});
-    image.setU24le(kRadioId, 1);
+    setFieldValue(image, kBase, gf::kRadioId, 1);
     image.setU8(kRadioIdHigh, 0);
     image.setU8(0x5039, 8);
     set(0x503c, {3, 2});
@@ -601,12 +634,24 @@ void buildGeneralSettingsDefaults(CodeplugImage& image, const codec::BandLimits&
     settings.setProgrammingReadPassword("");
     settings.setRadioAlias2("");
     settings.setRadioAlias3("");
-    set(kRadioPasswordLock, {0});
-    set(kWriteLock, {0, 0});
+    set(absolute(gf::kRadioPasswordLock), {0});
+    set(absolute(gf::kWriteLock), {0, 0});
 
-    image.setU8(kAliasFlags, 0x01);
-    set(kIdRangeEnable, {0x00, 0x00, 0x01, 0x00, 0x00, 0xdf, 0xfc, 0xff});
-    image.setBit(kGps, 0, true);
+    image.setU8(absolute(gf::kAliasDataFormat), 0x01);
+    set(absolute(gf::kIdRangeEnable), {0x00, 0x00, 0x01, 0x00, 0x00, 0xdf, 0xfc, 0xff});
+    setFieldValue(image, kBase, gf::kGps, 1);
+}
+
+const TableFields& generalSettingsTableFields() {
+    static const TableFields table{
+        .name = "general_settings",
+        .recordWord = "general settings",
+        .offset = [](std::size_t,
+                     std::uint8_t part) { return part == gf::kAprsPart ? kAprsBase : kBase; },
+        .fields = kGeneralFields,
+        .partSizes = {regions::kGeneralSettingsSize, 7},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

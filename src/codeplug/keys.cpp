@@ -2,24 +2,24 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "codeplug/contacts.h"
 
 namespace dmrcps {
 namespace {
 
-constexpr std::size_t kKeySlots = 0x5150;
-constexpr std::size_t kLongPressDuration = 0x5156;
-constexpr std::size_t kNumericInput = 0x5149;
+namespace kf = key_fields;
+namespace of = one_touch_fields;
+
 constexpr std::size_t kKeyFlags = 0x0002;  // bits 0..4: SK1, SK2, SK3, P1, P2 exist
 constexpr std::size_t kModelFlags = 0x0001;
 constexpr unsigned kTable2Bit = 3;
 
-// One-touch record bytes.
-constexpr std::size_t kMode = 0;
-constexpr std::size_t kTarget = 1;
-constexpr std::size_t kCallType = 2;
-constexpr std::size_t kMessage = 3;
+constexpr Field kKeyFields[] = {kf::kNumericInput, kf::kFunctionsLow, kf::kLongPressDuration,
+                                kf::kFunctionsHigh, kf::kOneTouch2Contacts};
+constexpr Field kOneTouchFields[] = {of::kMode, of::kTarget, of::kCallType, of::kMessage,
+                                     of::kContact};
 
 constexpr unsigned kMaxContact = regions::kContactCapacity;
 constexpr unsigned kMaxMessage = regions::kQuickTextCapacity;
@@ -30,11 +30,24 @@ constexpr unsigned kAllCall = 5;
 constexpr std::uint8_t kOffered[] = {0,  5,  7,  8,  10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21,
                                      22, 23, 26, 27, 28, 29, 30, 31, 32, 35, 36, 37, 38, 40, 41};
 
-std::size_t table2SlotOffset(std::size_t i) {
+std::size_t checkTable2(std::size_t i) {
     if (i >= kOneTouch2Count) {
         throw std::out_of_range("one-touch table 2 index");
     }
-    return regions::keyContactSlotOffset(regions::kOneTouchCount + i);
+    return i;
+}
+
+std::size_t table2Base() {
+    return regions::keyContactSlotOffset(regions::kOneTouchCount);
+}
+
+// The field of key slot k and its element.
+std::pair<const Field&, std::size_t> keySlotField(std::size_t k) {
+    if (k >= kKeySlotCount) {
+        throw std::out_of_range("key slot");
+    }
+    return k <= 5 ? std::pair<const Field&, std::size_t>{kf::kFunctionsLow, k}
+                  : std::pair<const Field&, std::size_t>{kf::kFunctionsHigh, k - 6};
 }
 
 // The call type of contact number n (1..800).
@@ -45,10 +58,8 @@ unsigned callTypeOfNumber(const CodeplugImage& image, unsigned n) {
 }  // namespace
 
 std::size_t keySlotOffset(std::size_t k) {
-    if (k >= kKeySlotCount) {
-        throw std::out_of_range("key slot");
-    }
-    return k <= 5 ? kKeySlots + k : kKeySlots + 1 + k;
+    const auto [f, e] = keySlotField(k);
+    return regions::kGeneralSettings + f.at + e * f.stride;
 }
 
 std::span<const std::uint8_t> offeredKeyFunctions() {
@@ -60,95 +71,98 @@ bool isKeyFunctionOffered(unsigned code) {
 }
 
 unsigned KeySettings::keyFunction(std::size_t slot) const {
-    return u8(keySlotOffset(slot));
+    const auto [f, e] = keySlotField(slot);
+    return get(f, e);
 }
 void KeySettings::setKeyFunction(std::size_t slot, unsigned code) const {
-    setU8(keySlotOffset(slot), static_cast<std::uint8_t>(code < kKeyFunctionCount ? code : 0));
+    const auto [f, e] = keySlotField(slot);
+    set(f, code < kKeyFunctionCount ? code : 0, e);
 }
 
 bool KeySettings::keyExists(std::size_t slot) const {
-    keySlotOffset(slot);               // range check
+    keySlotField(slot);                // range check
     const std::size_t key = slot / 2;  // TK, SK1, SK2, SK3, P1, P2
-    return key == 0 || bit(kKeyFlags, static_cast<unsigned>(key - 1));
+    return key == 0 || image().bit(kKeyFlags, static_cast<unsigned>(key - 1));
 }
 
 bool KeySettings::hasOneTouchTable2() const {
-    return bit(kModelFlags, kTable2Bit);
+    return image().bit(kModelFlags, kTable2Bit);
 }
 
 unsigned KeySettings::longPressDurationTenths() const {
-    return u8(kLongPressDuration) * 5U;
+    return get(kf::kLongPressDuration) * 5U;
 }
 void KeySettings::setLongPressDurationTenths(unsigned tenths) const {
-    setU8(kLongPressDuration, static_cast<std::uint8_t>(std::clamp(tenths, 5U, 50U) / 5));
+    set(kf::kLongPressDuration, std::clamp(tenths, 5U, 50U) / 5);
 }
 
 unsigned KeySettings::defaultNumericInput() const {
-    return u8(kNumericInput);
+    return get(kf::kNumericInput);
 }
 void KeySettings::setDefaultNumericInput(unsigned index) const {
-    setU8(kNumericInput, static_cast<std::uint8_t>(std::min(index, 255U)));
+    set(kf::kNumericInput, std::min(index, 255U));
 }
 
 unsigned KeySettings::oneTouch2Contact(std::size_t i) const {
-    return u16(table2SlotOffset(i));
+    return fieldValue(image(), table2Base(), kf::kOneTouch2Contacts, checkTable2(i));
 }
 void KeySettings::setOneTouch2Contact(std::size_t i, unsigned contact) const {
-    setU16(table2SlotOffset(i), static_cast<std::uint16_t>(contact <= kMaxContact ? contact : 0));
+    setFieldValue(image(), table2Base(), kf::kOneTouch2Contacts,
+                  contact <= kMaxContact ? contact : 0, checkTable2(i));
 }
 
 OneTouchRecord::OneTouchRecord(CodeplugImage& image, std::size_t r)
     : RecordView(image, regions::oneTouchOffset(r)), index_(r) {}
 
 unsigned OneTouchRecord::callMode() const {
-    return u8(kMode);
+    return get(of::kMode);
 }
 void OneTouchRecord::setCallMode(unsigned mode) const {
     const unsigned stored = std::min(mode, 255U);
     if (stored == 0 || stored != callMode()) {
         clearTarget();
     }
-    setU8(kMode, static_cast<std::uint8_t>(stored));
+    set(of::kMode, stored);
 }
 
 unsigned OneTouchRecord::targetIndex() const {
-    return u8(kTarget);
+    return get(of::kTarget);
 }
 void OneTouchRecord::setTargetIndex(unsigned index) const {
-    setU8(kTarget, static_cast<std::uint8_t>(std::min(index, 255U)));
+    set(of::kTarget, std::min(index, 255U));
 }
 
 unsigned OneTouchRecord::callType() const {
-    return u8(kCallType);
+    return get(of::kCallType);
 }
 void OneTouchRecord::setCallType(unsigned type) const {
     const unsigned stored = std::min(type, 255U);
-    setU8(kCallType, static_cast<std::uint8_t>(stored));
+    set(of::kCallType, stored);
     if (stored != kCallTypeWithMessage) {
-        setU8(kMessage, 0);
+        set(of::kMessage, 0);
     }
 }
 
 unsigned OneTouchRecord::message() const {
-    return u8(kMessage);
+    return get(of::kMessage);
 }
 void OneTouchRecord::setMessage(unsigned text) const {
-    setU8(kMessage, static_cast<std::uint8_t>(text <= kMaxMessage ? text : 0));
+    set(of::kMessage, text <= kMaxMessage ? text : 0);
 }
 
 unsigned OneTouchRecord::contact() const {
-    return image().u16le(regions::keyContactSlotOffset(index_));
+    return fieldValue(image(), regions::keyContactSlotOffset(index_), of::kContact);
 }
 void OneTouchRecord::setContact(unsigned contact) const {
-    image().setU16le(regions::keyContactSlotOffset(index_),
-                     static_cast<std::uint16_t>(contact <= kMaxContact ? contact : 0));
+    setFieldValue(image(), regions::keyContactSlotOffset(index_), of::kContact,
+                  contact <= kMaxContact ? contact : 0);
 }
 
 void OneTouchRecord::clearTarget() const {
     setContact(0);
-    setU8(kTarget, 0);
-    setU8(kCallType, 0);
-    setU8(kMessage, 0);
+    set(of::kTarget, 0);
+    set(of::kCallType, 0);
+    set(of::kMessage, 0);
 }
 
 void OneTouchRecord::makeCallTypeConsistent() const {
@@ -170,7 +184,7 @@ void OneTouchRecord::makeCallTypeConsistent() const {
         allowed = type != 1 && type <= 3;
     }
     if (!allowed) {
-        setU8(kCallType, 0);
+        set(of::kCallType, 0);
     }
 }
 
@@ -227,11 +241,11 @@ void normaliseKeys(CodeplugImage& image, const OptionalDeletion& deletion) {
             continue;
         }
         if (contactGone(record.contact(), true)) {
-            image.setU16le(regions::keyContactSlotOffset(r), 0);
+            setFieldValue(image, regions::keyContactSlotOffset(r), of::kContact, 0);
         }
         const unsigned message = record.message();
-        image.setU8(record.offset() + kMessage, static_cast<std::uint8_t>(adjustReference(
-                                                    message, List::QuickTexts, deletion)));
+        setFieldValue(image, record.offset(), of::kMessage,
+                      adjustReference(message, List::QuickTexts, deletion));
     }
 
     const KeySettings keys(image);
@@ -240,6 +254,37 @@ void normaliseKeys(CodeplugImage& image, const OptionalDeletion& deletion) {
             keys.setOneTouch2Contact(i, 0);
         }
     }
+}
+
+const TableFields& keyTableFields() {
+    static const TableFields table{
+        .name = "keys",
+        .recordWord = "key settings",
+        .offset =
+            [](std::size_t, std::uint8_t part) {
+                return part == kf::kTable2Part ? table2Base() : regions::kGeneralSettings;
+            },
+        .fields = kKeyFields,
+        .partSizes = {regions::kGeneralSettingsSize, 2 * kOneTouch2Count},
+    };
+    return table;
+}
+
+const TableFields& oneTouchTableFields() {
+    static const TableFields table{
+        .name = "one_touch_calls",
+        .recordWord = "one-touch call",
+        .capacity = regions::kOneTouchCount,
+        .offset =
+            [](std::size_t i, std::uint8_t part) {
+                return part == of::kContactPart ? regions::keyContactSlotOffset(i)
+                                                : regions::oneTouchOffset(i);
+            },
+        .fields = kOneTouchFields,
+        .presence = Presence::Fixed,
+        .partSizes = {regions::kOneTouchSize, 2},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

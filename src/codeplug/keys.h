@@ -24,6 +24,71 @@ inline constexpr std::size_t kKeySlotCount = 12;
 inline constexpr unsigned kKeyFunctionCount = 42;
 inline constexpr std::size_t kOneTouch2Count = 10;
 
+// The key fields, relative to the general settings page at 0x5000 (part 0),
+// and one-touch table 2's contact numbers (part 1, from slot 5 of the
+// contact slot array). Key slots are numbered TK, SK1, SK2, SK3, P1, P2,
+// short press then long press; 0x5156 between SK2 long and SK3 short holds
+// the long-press duration.
+namespace key_fields {
+inline constexpr std::uint8_t kTable2Part = 1;
+inline constexpr std::string_view kNumericInputWords[] = {"dial", "channel_selection"};
+inline constexpr std::string_view kFunctionWords[] = {
+    "unassigned",        "volume",
+    "channel_up",        "channel_down",
+    "zone_up",           "monitor",
+    "permanent_monitor", "power_level",
+    "talkaround",        "squelch_off",
+    "scan_on_off",       "nuisance_channel_delete",
+    "emergency_on",      "emergency_off",
+    "keypad_lock",       "backlight",
+    "vox_on_off",        "zone_selection",
+    "zone_down",         "encryption_on_off",
+    "call_alert",        "radio_check",
+    "remote_monitor",    "one_touch_call_1",
+    "radio_enable",      "radio_disable",
+    "one_touch_call_2",  "one_touch_call_3",
+    "one_touch_call_4",  "one_touch_call_5",
+    "text_message",      "contacts",
+    "call_log",          "repeater_talkaround",
+    "telemetry",         "battery_indicator",
+    "lone_worker",       "man_down",
+    "recording",         "priority_scan",
+    "squelch_level",     "dual_watch"};
+
+inline constexpr Field kNumericInput =
+    choice("default_numeric_input", 0x149, 0, 8, kNumericInputWords);
+inline constexpr Field kFunctionsLow =
+    repeated(choice("functions_tk_sk1_sk2", 0x150, 0, 8, kFunctionWords), 6, 1);
+inline constexpr Field kLongPressDuration = byteField("long_press_duration", 0x156);  // 0.5 s
+inline constexpr Field kFunctionsHigh =
+    repeated(choice("functions_sk3_p1_p2", 0x157, 0, 8, kFunctionWords), 6, 1);
+inline constexpr Field kOneTouch2Contacts = inPart(
+    repeated(reference("one_touch_2_contacts", 0, 0, 16, List::Contacts), kOneTouch2Count, 2),
+    kTable2Part);
+}  // namespace key_fields
+
+// The one-touch record's fields (part 0, 5 bytes) and its contact number in
+// the contact slot array (part 1).
+namespace one_touch_fields {
+inline constexpr std::uint8_t kContactPart = 1;
+inline constexpr std::string_view kCallModeWords[] = {"none", "digital_contact", "two_tone",
+                                                      "five_tone_telegram"};
+inline constexpr std::string_view kCallTypeWords[] = {
+    "voice_call",     "call_alert", "group_alert",    "text_message",  "radio_check",
+    "remote_monitor", "radio_kill", "radio_activate", "status_message"};
+
+inline constexpr Field kMode = choice("call_mode", 0, 0, 8, kCallModeWords);
+// 0-based entry of the 2-tone list or telegram, by the call mode.
+inline constexpr Field kTarget = byteField("target", 1);
+inline constexpr Field kCallType = choice("call_type", 2, 0, 8, kCallTypeWords);
+inline constexpr Field kMessage = reference("message", 3, 0, 8, List::QuickTexts);
+inline constexpr Field kContact =
+    inPart(reference("contact", 0, 0, 16, List::Contacts), kContactPart);
+}  // namespace one_touch_fields
+
+const TableFields& keyTableFields();
+const TableFields& oneTouchTableFields();
+
 // Where key slot k is stored: 0x5156 between SK2 long and SK3 short holds
 // the long-press duration. Throws std::out_of_range for k >= 12.
 std::size_t keySlotOffset(std::size_t k);
@@ -34,7 +99,7 @@ bool isKeyFunctionOffered(unsigned code);
 
 class KeySettings : public RecordView {
 public:
-    explicit KeySettings(CodeplugImage& image) : RecordView(image, 0) {}
+    explicit KeySettings(CodeplugImage& image) : RecordView(image, regions::kGeneralSettings) {}
 
     unsigned keyFunction(std::size_t slot) const;
     void setKeyFunction(std::size_t slot, unsigned code) const;  // 42 or more stores 0

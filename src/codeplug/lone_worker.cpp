@@ -7,14 +7,12 @@
 namespace dmrcps {
 namespace {
 
-// Offsets within the safety block.
-constexpr std::size_t kLoneWorkerOn = 0;
-constexpr std::size_t kResponseTime = 1;
-constexpr std::size_t kReminderTime = 2;
-constexpr std::size_t kManDownOn = 5;
-constexpr std::size_t kEntryDelay = 7;
-constexpr std::size_t kExitDelay = 8;
-constexpr std::size_t kPreAlert = 9;
+namespace lf = lone_worker_fields;
+
+constexpr Field kLoneWorkerFields[] = {
+    lf::kLoneWorkerOn, lf::kResponseTime, lf::kReminderTime, lf::kManDownOn,
+    lf::kEntryDelay,   lf::kExitDelay,    lf::kPreAlert,
+};
 
 constexpr unsigned kMaxEntryDelay = 70;
 constexpr unsigned kMaxPreAlert = 6;
@@ -29,24 +27,24 @@ LoneWorkerSettings::LoneWorkerSettings(CodeplugImage& image)
     : RecordView(image, regions::kLoneWorker) {}
 
 bool LoneWorkerSettings::loneWorkerOn() const {
-    return u8(kLoneWorkerOn) == 1;
+    return get(lf::kLoneWorkerOn) == 1;
 }
 void LoneWorkerSettings::setLoneWorkerOn(bool on) const {
-    setU8(kLoneWorkerOn, on ? 1 : 0);
+    set(lf::kLoneWorkerOn, on ? 1 : 0);
 }
 
 unsigned LoneWorkerSettings::responseTimeMinutes() const {
-    return u8(kResponseTime);
+    return get(lf::kResponseTime);
 }
 void LoneWorkerSettings::setResponseTimeMinutes(unsigned minutes) const {
-    setU8(kResponseTime, byteOf(std::clamp(minutes, 1U, 255U)));
+    set(lf::kResponseTime, byteOf(std::clamp(minutes, 1U, 255U)));
 }
 
 unsigned LoneWorkerSettings::reminderTimeSeconds() const {
-    return u8(kReminderTime);
+    return get(lf::kReminderTime);
 }
 void LoneWorkerSettings::setReminderTimeSeconds(unsigned seconds) const {
-    setU8(kReminderTime, byteOf(std::min(seconds, reminderTimeMaximum())));
+    set(lf::kReminderTime, byteOf(std::min(seconds, reminderTimeMaximum())));
 }
 
 unsigned LoneWorkerSettings::reminderTimeMaximum() const {
@@ -57,31 +55,31 @@ unsigned LoneWorkerSettings::reminderTimeMaximum() const {
 }
 
 bool LoneWorkerSettings::manDownOn() const {
-    return u8(kManDownOn) == 1;
+    return get(lf::kManDownOn) == 1;
 }
 void LoneWorkerSettings::setManDownOn(bool on) const {
-    setU8(kManDownOn, on ? 1 : 0);
+    set(lf::kManDownOn, on ? 1 : 0);
 }
 
 unsigned LoneWorkerSettings::triggerEntryDelaySeconds() const {
-    return u8(kEntryDelay);
+    return get(lf::kEntryDelay);
 }
 void LoneWorkerSettings::setTriggerEntryDelaySeconds(unsigned seconds) const {
-    setU8(kEntryDelay, byteOf(std::min(seconds, kMaxEntryDelay)));
+    set(lf::kEntryDelay, byteOf(std::min(seconds, kMaxEntryDelay)));
 }
 
 unsigned LoneWorkerSettings::triggerExitDelay() const {
-    return u8(kExitDelay);
+    return get(lf::kExitDelay);
 }
 void LoneWorkerSettings::setTriggerExitDelay(unsigned value) const {
-    setU8(kExitDelay, byteOf(std::min(value, kExitDelayInfinite)));
+    set(lf::kExitDelay, byteOf(std::min(value, kExitDelayInfinite)));
 }
 
 unsigned LoneWorkerSettings::preAlertSeconds() const {
-    return u8(kPreAlert);
+    return get(lf::kPreAlert);
 }
 void LoneWorkerSettings::setPreAlertSeconds(unsigned seconds) const {
-    setU8(kPreAlert, byteOf(std::min(seconds, preAlertMaximum())));
+    set(lf::kPreAlert, byteOf(std::min(seconds, preAlertMaximum())));
 }
 
 unsigned LoneWorkerSettings::preAlertMaximum() const {
@@ -91,23 +89,34 @@ unsigned LoneWorkerSettings::preAlertMaximum() const {
 void LoneWorkerSettings::repair() const {
     const unsigned response = std::max(responseTimeMinutes(), 1U);
     if (response * 60U <= 255U && reminderTimeSeconds() >= response * 60U) {
-        setU8(kReminderTime, byteOf(response * 60U - 1U));
+        set(lf::kReminderTime, byteOf(response * 60U - 1U));
     }
     if (preAlertSeconds() > triggerEntryDelaySeconds()) {
-        setU8(kPreAlert, byteOf(triggerEntryDelaySeconds()));
+        set(lf::kPreAlert, byteOf(triggerEntryDelaySeconds()));
     }
 }
 
 void buildLoneWorkerDefaults(CodeplugImage& image, const codec::BandLimits& /*limits*/,
                              LangReader& /*lang*/) {
     const std::size_t base = regions::kLoneWorker;
-    image.setU8(base + kLoneWorkerOn, 0);
-    image.setU8(base + kResponseTime, 10);
-    image.setU8(base + kReminderTime, 10);
-    image.setU8(base + kManDownOn, 0);
-    image.setU8(base + kEntryDelay, 10);
-    image.setU8(base + kExitDelay, 10);
-    image.setU8(base + kPreAlert, 5);
+    setFieldValue(image, base, lf::kLoneWorkerOn, 0);
+    setFieldValue(image, base, lf::kResponseTime, 10);
+    setFieldValue(image, base, lf::kReminderTime, 10);
+    setFieldValue(image, base, lf::kManDownOn, 0);
+    setFieldValue(image, base, lf::kEntryDelay, 10);
+    setFieldValue(image, base, lf::kExitDelay, 10);
+    setFieldValue(image, base, lf::kPreAlert, 5);
+}
+
+const TableFields& loneWorkerTableFields() {
+    static const TableFields table{
+        .name = "lone_worker",
+        .recordWord = "lone worker settings",
+        .offset = [](std::size_t, std::uint8_t) { return regions::kLoneWorker; },
+        .fields = kLoneWorkerFields,
+        .partSizes = {regions::kLoneWorkerSize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

@@ -12,6 +12,19 @@ namespace dmrcps {
 // The exit-delay value that means "never".
 inline constexpr unsigned kExitDelayInfinite = 255;
 
+// The safety block's fields. An enable byte is on only when it holds 1.
+namespace lone_worker_fields {
+inline constexpr Field kLoneWorkerOn = byteField("lone_worker", 0);
+inline constexpr Field kResponseTime = byteField("response_time", 1);  // minutes
+inline constexpr Field kReminderTime = byteField("reminder_time", 2);  // seconds
+inline constexpr Field kManDownOn = byteField("man_down", 5);
+inline constexpr Field kEntryDelay = byteField("trigger_entry_delay", 7);  // seconds
+inline constexpr Field kExitDelay = byteField("trigger_exit_delay", 8);    // seconds, 255 never
+inline constexpr Field kPreAlert = byteField("pre_alert", 9);              // seconds
+}  // namespace lone_worker_fields
+
+const TableFields& loneWorkerTableFields();
+
 class LoneWorkerSettings : public RecordView {
 public:
     explicit LoneWorkerSettings(CodeplugImage& image);

@@ -8,18 +8,19 @@
 namespace dmrcps {
 namespace {
 
-constexpr std::size_t kMenuBitmap = 0x5100;
-constexpr std::size_t kMenuResetTime = 0x5110;
+namespace mf = menu_fields;
+namespace af = alert_fields;
 
-constexpr std::size_t kKeyToneByte = 0x5052;
-constexpr std::size_t kBatteryToneByte = 0x5053;
-constexpr std::size_t kToneBits = 0x5057;
-constexpr std::size_t kVolume = 0x5021;
-constexpr std::size_t kPrivatePattern = 0x5054;
-constexpr std::size_t kGroupPattern = 0x5055;
-constexpr std::size_t kCallEndPattern = 0x5056;
-constexpr std::size_t kVibration = 0x5080;
+constexpr std::size_t kMenuBitmap = regions::kGeneralSettings + mf::kGroups.at;
 constexpr std::size_t kVibrationCapability = regions::kTreeCapabilityBits;  // 0x10a0 bit 0
+
+constexpr Field kMenuFields[] = {mf::kGroups, mf::kResetTime};
+constexpr Field kAlertFields[] = {
+    af::kMaximumVolume,      af::kKeyTone,        af::kBatteryTone,     af::kPrivateCallPattern,
+    af::kGroupCallPattern,   af::kCallEndPattern, af::kLowBatteryTone,  af::kCallEndTone,
+    af::kPrivateCallTone,    af::kGroupCallTone,  af::kTextMessageTone, af::kChannelTone,
+    af::kSignallingSideTone, af::kVibration,
+};
 
 struct MenuEntry {
     std::uint8_t group;  // byte 0x5100 + group
@@ -67,111 +68,133 @@ bool isMenuEntryShown(unsigned entry) {
 
 bool MenuSettings::entryAvailable(unsigned entry) const {
     const auto where = menuEntryBit(entry);
-    return where && bit(where->offset, where->bit);
+    return where && image().bit(where->offset, where->bit);
 }
 
 void MenuSettings::setEntryAvailable(unsigned entry, bool on) const {
     if (const auto where = menuEntryBit(entry)) {
-        setBit(where->offset, where->bit, on);
+        image().setBit(where->offset, where->bit, on);
     }
 }
 
 unsigned MenuSettings::resetTimeSeconds() const {
-    return u8(kMenuResetTime) + 1U;
+    return get(mf::kResetTime) + 1U;
 }
 void MenuSettings::setResetTimeSeconds(unsigned seconds) const {
-    setU8(kMenuResetTime, static_cast<std::uint8_t>(std::clamp(seconds, 1U, 10U) - 1));
+    set(mf::kResetTime, std::clamp(seconds, 1U, 10U) - 1);
 }
 
 bool AlertSettings::keyTone() const {
-    return bit(kKeyToneByte, 7);
+    return get(af::kKeyTone) != 0;
 }
 void AlertSettings::setKeyTone(bool on) const {
-    setBit(kKeyToneByte, 7, on);
+    set(af::kKeyTone, on ? 1u : 0u);
 }
 bool AlertSettings::batteryTone() const {
-    return bit(kBatteryToneByte, 7);
+    return get(af::kBatteryTone) != 0;
 }
 void AlertSettings::setBatteryTone(bool on) const {
-    setBit(kBatteryToneByte, 7, on);
+    set(af::kBatteryTone, on ? 1u : 0u);
 }
 bool AlertSettings::lowBatteryTone() const {
-    return bit(kToneBits, 0);
+    return get(af::kLowBatteryTone) != 0;
 }
 void AlertSettings::setLowBatteryTone(bool on) const {
-    setBit(kToneBits, 0, on);
+    set(af::kLowBatteryTone, on ? 1u : 0u);
 }
 bool AlertSettings::callEndTone() const {
-    return bit(kToneBits, 1);
+    return get(af::kCallEndTone) != 0;
 }
 void AlertSettings::setCallEndTone(bool on) const {
-    setBit(kToneBits, 1, on);
+    set(af::kCallEndTone, on ? 1u : 0u);
 }
 bool AlertSettings::privateCallTone() const {
-    return bit(kToneBits, 2);
+    return get(af::kPrivateCallTone) != 0;
 }
 void AlertSettings::setPrivateCallTone(bool on) const {
-    setBit(kToneBits, 2, on);
+    set(af::kPrivateCallTone, on ? 1u : 0u);
 }
 bool AlertSettings::groupCallTone() const {
-    return bit(kToneBits, 3);
+    return get(af::kGroupCallTone) != 0;
 }
 void AlertSettings::setGroupCallTone(bool on) const {
-    setBit(kToneBits, 3, on);
+    set(af::kGroupCallTone, on ? 1u : 0u);
 }
 bool AlertSettings::textMessageTone() const {
-    return bit(kToneBits, 4);
+    return get(af::kTextMessageTone) != 0;
 }
 void AlertSettings::setTextMessageTone(bool on) const {
-    setBit(kToneBits, 4, on);
+    set(af::kTextMessageTone, on ? 1u : 0u);
 }
 bool AlertSettings::channelTone() const {
-    return bit(kToneBits, 5);
+    return get(af::kChannelTone) != 0;
 }
 void AlertSettings::setChannelTone(bool on) const {
-    setBit(kToneBits, 5, on);
+    set(af::kChannelTone, on ? 1u : 0u);
 }
 bool AlertSettings::signallingSideTone() const {
-    return bit(kToneBits, 6);
+    return get(af::kSignallingSideTone) != 0;
 }
 void AlertSettings::setSignallingSideTone(bool on) const {
-    setBit(kToneBits, 6, on);
+    set(af::kSignallingSideTone, on ? 1u : 0u);
 }
 
 unsigned AlertSettings::maximumVolume() const {
-    return bits(kVolume, 0, 4);
+    return get(af::kMaximumVolume);
 }
 void AlertSettings::setMaximumVolume(unsigned volume) const {
-    setBits(kVolume, 0, 4, std::clamp(volume, 1U, 10U));
+    set(af::kMaximumVolume, std::clamp(volume, 1U, 10U));
 }
 
 unsigned AlertSettings::privateCallTonePattern() const {
-    return u8(kPrivatePattern);
+    return get(af::kPrivateCallPattern);
 }
 void AlertSettings::setPrivateCallTonePattern(unsigned index) const {
-    setU8(kPrivatePattern, static_cast<std::uint8_t>(std::min(index, 255U)));
+    set(af::kPrivateCallPattern, std::min(index, 255U));
 }
 unsigned AlertSettings::groupCallTonePattern() const {
-    return u8(kGroupPattern);
+    return get(af::kGroupCallPattern);
 }
 void AlertSettings::setGroupCallTonePattern(unsigned index) const {
-    setU8(kGroupPattern, static_cast<std::uint8_t>(index <= 8 ? index : 0));
+    set(af::kGroupCallPattern, index <= 8 ? index : 0);
 }
 unsigned AlertSettings::callEndTonePattern() const {
-    return u8(kCallEndPattern);
+    return get(af::kCallEndPattern);
 }
 void AlertSettings::setCallEndTonePattern(unsigned index) const {
-    setU8(kCallEndPattern, static_cast<std::uint8_t>(std::min(index, 255U)));
+    set(af::kCallEndPattern, std::min(index, 255U));
 }
 
 bool AlertSettings::vibration() const {
-    return bit(kVibration, 0);
+    return get(af::kVibration) != 0;
 }
 void AlertSettings::setVibration(bool on) const {
-    setBit(kVibration, 0, on);
+    set(af::kVibration, on ? 1u : 0u);
 }
 bool AlertSettings::vibrationAvailable() const {
-    return bit(kVibrationCapability, 0);
+    return image().bit(kVibrationCapability, 0);
+}
+
+const TableFields& menuTableFields() {
+    static const TableFields table{
+        .name = "menu",
+        .recordWord = "menu settings",
+        .offset = [](std::size_t, std::uint8_t) { return regions::kGeneralSettings; },
+        .fields = kMenuFields,
+        .partSizes = {regions::kGeneralSettingsSize},
+    };
+    return table;
+}
+
+const TableFields& alertTableFields() {
+    static const TableFields table{
+        .name = "alerts",
+        .recordWord = "alert settings",
+        .offset = [](std::size_t, std::uint8_t) { return regions::kGeneralSettings; },
+        .fields = kAlertFields,
+        .partSizes = {regions::kGeneralSettingsSize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

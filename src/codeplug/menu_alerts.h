@@ -5,11 +5,41 @@
 
 #include "image/codeplug_image.h"
 #include "image/record.h"
+#include "image/regions.h"
 
 // Which entries of the radio's own menu the user may reach (one bit each in
 // the bytes 0x5100..0x510e, one byte per menu group), the menu reset time,
 // and the alert tones, maximum volume and vibration.
 namespace dmrcps {
+
+// The menu and alert fields, relative to the general settings page at
+// 0x5000.
+namespace menu_fields {
+// One byte per menu group, a bit per entry (see menuEntryBit); the last
+// three bytes belong to no group but are written with them.
+inline constexpr Field kGroups = hexBytes("entry_groups", 0x100, 16);
+inline constexpr Field kResetTime = byteField("reset_time", 0x110);  // seconds - 1
+}  // namespace menu_fields
+
+namespace alert_fields {
+inline constexpr Field kMaximumVolume = number("maximum_volume", 0x21, 0, 4);
+inline constexpr Field kKeyTone = flag("key_tone", 0x52, 7);
+inline constexpr Field kBatteryTone = flag("battery_tone", 0x53, 7);
+inline constexpr Field kPrivateCallPattern = byteField("private_call_tone_pattern", 0x54);
+inline constexpr Field kGroupCallPattern = byteField("group_call_tone_pattern", 0x55);
+inline constexpr Field kCallEndPattern = byteField("call_end_tone_pattern", 0x56);
+inline constexpr Field kLowBatteryTone = flag("low_battery_tone", 0x57, 0);
+inline constexpr Field kCallEndTone = flag("call_end_tone", 0x57, 1);
+inline constexpr Field kPrivateCallTone = flag("private_call_tone", 0x57, 2);
+inline constexpr Field kGroupCallTone = flag("group_call_tone", 0x57, 3);
+inline constexpr Field kTextMessageTone = flag("text_message_tone", 0x57, 4);
+inline constexpr Field kChannelTone = flag("channel_tone", 0x57, 5);
+inline constexpr Field kSignallingSideTone = flag("signalling_side_tone", 0x57, 6);
+inline constexpr Field kVibration = flag("vibration", 0x80, 0);
+}  // namespace alert_fields
+
+const TableFields& menuTableFields();
+const TableFields& alertTableFields();
 
 // Menu entries are numbered 0..62 as the menu form numbers its boxes; 61
 // and 62 have no bit in the image.
@@ -27,7 +57,7 @@ bool isMenuEntryShown(unsigned entry);
 
 class MenuSettings : public RecordView {
 public:
-    explicit MenuSettings(CodeplugImage& image) : RecordView(image, 0) {}
+    explicit MenuSettings(CodeplugImage& image) : RecordView(image, regions::kGeneralSettings) {}
 
     bool entryAvailable(unsigned entry) const;              // false for entries without a bit
     void setEntryAvailable(unsigned entry, bool on) const;  // entries without a bit: nothing
@@ -37,7 +67,7 @@ public:
 
 class AlertSettings : public RecordView {
 public:
-    explicit AlertSettings(CodeplugImage& image) : RecordView(image, 0) {}
+    explicit AlertSettings(CodeplugImage& image) : RecordView(image, regions::kGeneralSettings) {}
 
     bool keyTone() const;
     void setKeyTone(bool on) const;

@@ -8,33 +8,50 @@
 namespace dmrcps {
 namespace {
 
-// Personality layout.
-constexpr std::size_t kKeyUpMode = 0;
-constexpr std::size_t kKeyUpEncodeType = 1;
-constexpr std::size_t kKeyUpTelegram = 2;
-constexpr std::size_t kDeKeyTelegram = 3;
-constexpr std::size_t kCodeSystem = 4;
-constexpr std::size_t kDecoders = 14;  // 16 bits
+namespace pf = personality_fields;
+namespace sel = selection_fields;
+namespace cf = signalling_configuration_fields;
+
 constexpr unsigned kMaxTelegramNumber = regions::kEncoderTelegramCapacity;
 constexpr unsigned kCodeSystems = regions::kCodeSystemCapacity;
 
-// Selection block layout, from the block's first byte.
-constexpr std::size_t kFlags = 0;  // bit 0 keypad selection, bit 1 general lockout enable
-constexpr std::size_t kGeneralLockoutDigit = 1;
-constexpr std::size_t kPositionLockoutEnable = 2;
-constexpr std::size_t kPositionLockoutDigit = 3;
-constexpr std::size_t kPositionLockoutPosition = 4;
-constexpr std::size_t kGroupLockoutPositions = 5;
-constexpr std::size_t kFirstRange = 6;  // enable byte, then minimum and maximum codes
 constexpr unsigned kAddressPositions = 8;
 constexpr unsigned kStatusPositions = 3;
+constexpr std::uint16_t kAddressWidth = kFiveToneContactCodeWidth;
+constexpr std::uint16_t kStatusWidth = kFiveToneStatusCodeWidth;
 
-// Signalling configuration layout.
-constexpr std::size_t kSequenceTimeout = 0;
-constexpr std::size_t kAcknowledgeDuration = 1;
-constexpr std::size_t kRepeatTimes = 2;
-constexpr std::size_t kCarrierDetectWait = 3;
-constexpr std::size_t kKeyboardDataType = 4;
+constexpr Field kPersonalityFields[] = {pf::kKeyUpMode,     pf::kKeyUpEncodeType,
+                                        pf::kKeyUpTelegram, pf::kDeKeyTelegram,
+                                        pf::kCodeSystem,    pf::kDecoders};
+
+constexpr Field kAddressFields[] = {
+    sel::kKeypadSelection,
+    sel::kGeneralLockoutEnable,
+    sel::kGeneralLockoutDigit,
+    sel::kPositionLockoutEnable,
+    sel::kPositionLockoutDigit,
+    sel::kPositionLockoutPosition,
+    sel::groupLockout(kAddressPositions),
+    sel::rangeEnables(kAddressWidth),
+    sel::rangeMinimums(kAddressWidth),
+    sel::rangeMaximums(kAddressWidth),
+};
+constexpr Field kStatusFields[] = {
+    sel::kKeypadSelection,
+    sel::kGeneralLockoutEnable,
+    sel::kGeneralLockoutDigit,
+    sel::kPositionLockoutEnable,
+    sel::kPositionLockoutDigit,
+    sel::kPositionLockoutPosition,
+    sel::groupLockout(kStatusPositions),
+    sel::rangeEnables(kStatusWidth),
+    sel::rangeMinimums(kStatusWidth),
+    sel::rangeMaximums(kStatusWidth),
+};
+
+constexpr Field kConfigurationFields[] = {cf::kSequenceTimeout, cf::kAcknowledgeDuration,
+                                          cf::kRepeatTimes, cf::kCarrierDetectWait,
+                                          cf::kKeyboardDataType};
 
 std::uint8_t byteOr(unsigned v, unsigned low, unsigned high, unsigned fallback) {
     return static_cast<std::uint8_t>(v >= low && v <= high ? v : fallback);
@@ -50,65 +67,65 @@ PersonalityRecord::PersonalityRecord(CodeplugImage& image, std::size_t index)
     : RecordView(image, regions::personalityOffset(index)) {}
 
 unsigned PersonalityRecord::pttKeyUpMode() const {
-    return u8(kKeyUpMode);
+    return get(pf::kKeyUpMode);
 }
 
 void PersonalityRecord::setPttKeyUpMode(unsigned mode) const {
-    setU8(kKeyUpMode, byteOr(mode, 0, 2, 1));
+    set(pf::kKeyUpMode, byteOr(mode, 0, 2, 1));
 }
 
 unsigned PersonalityRecord::pttKeyUpEncodeType() const {
-    return u8(kKeyUpEncodeType);
+    return get(pf::kKeyUpEncodeType);
 }
 
 void PersonalityRecord::setPttKeyUpEncodeType(unsigned type) const {
-    setU8(kKeyUpEncodeType, byteOr(type, 0, 1, 0));
+    set(pf::kKeyUpEncodeType, byteOr(type, 0, 1, 0));
 }
 
 unsigned PersonalityRecord::pttKeyUpEncodeTelegram() const {
-    return u8(kKeyUpTelegram);
+    return get(pf::kKeyUpTelegram);
 }
 
 void PersonalityRecord::setPttKeyUpEncodeTelegram(unsigned number) const {
-    setU8(kKeyUpTelegram, byteOr(number, 1, kMaxTelegramNumber, 1));
+    set(pf::kKeyUpTelegram, byteOr(number, 1, kMaxTelegramNumber, 1));
 }
 
 unsigned PersonalityRecord::pttDeKeyEncodeTelegram() const {
-    return u8(kDeKeyTelegram);
+    return get(pf::kDeKeyTelegram);
 }
 
 void PersonalityRecord::setPttDeKeyEncodeTelegram(unsigned number) const {
-    setU8(kDeKeyTelegram, byteOr(number, 0, kMaxTelegramNumber, 0));
+    set(pf::kDeKeyTelegram, byteOr(number, 0, kMaxTelegramNumber, 0));
 }
 
 unsigned PersonalityRecord::codeSystem() const {
-    return u8(kCodeSystem);
+    return get(pf::kCodeSystem);
 }
 
 void PersonalityRecord::setCodeSystem(unsigned system) const {
-    setU8(kCodeSystem, byteOr(system, 0, kCodeSystems - 1, 0));
+    set(pf::kCodeSystem, byteOr(system, 0, kCodeSystems - 1, 0));
 }
 
 std::uint16_t PersonalityRecord::decoderDefinitions() const {
-    return u16(kDecoders);
+    return get(pf::kDecoders);
 }
 
 void PersonalityRecord::setDecoderDefinitions(std::uint16_t bits) const {
-    setU16(kDecoders, bits);
+    set(pf::kDecoders, bits);
 }
 
 bool PersonalityRecord::decoderDefinition(std::size_t i) const {
     if (i >= kDecoderDefinitions) {
         throw std::out_of_range("decoder definition " + std::to_string(i));
     }
-    return bit(kDecoders + i / 8, static_cast<unsigned>(i % 8));
+    return bit(pf::kDecoders.at + i / 8, static_cast<unsigned>(i % 8));
 }
 
 void PersonalityRecord::setDecoderDefinition(std::size_t i, bool on) const {
     if (i >= kDecoderDefinitions) {
         throw std::out_of_range("decoder definition " + std::to_string(i));
     }
-    setBit(kDecoders + i / 8, static_cast<unsigned>(i % 8), on);
+    setBit(pf::kDecoders.at + i / 8, static_cast<unsigned>(i % 8), on);
 }
 
 PersonalityTable::PersonalityTable(CodeplugImage& image)
@@ -196,63 +213,63 @@ std::size_t SelectionFeatures::rangeAt(std::size_t k) const {
     if (k >= kRanges) {
         throw std::out_of_range("selection range " + std::to_string(k));
     }
-    return kFirstRange + (1 + 2 * codeWidth_) * k;
+    return sel::kFirstRange + (1 + 2 * codeWidth_) * k;
 }
 
 bool SelectionFeatures::keypadSelection() const {
-    return bit(kFlags, 0);
+    return get(sel::kKeypadSelection) != 0;
 }
 
 void SelectionFeatures::setKeypadSelection(bool on) const {
-    setBit(kFlags, 0, on);
+    set(sel::kKeypadSelection, on ? 1u : 0u);
 }
 
 bool SelectionFeatures::generalLockoutDigitEnable() const {
-    return bit(kFlags, 1);
+    return get(sel::kGeneralLockoutEnable) != 0;
 }
 
 void SelectionFeatures::setGeneralLockoutDigitEnable(bool on) const {
-    setBit(kFlags, 1, on);
+    set(sel::kGeneralLockoutEnable, on ? 1u : 0u);
 }
 
 unsigned SelectionFeatures::generalLockoutDigit() const {
-    return u8(kGeneralLockoutDigit);
+    return get(sel::kGeneralLockoutDigit);
 }
 
 void SelectionFeatures::setGeneralLockoutDigit(unsigned digit) const {
-    setU8(kGeneralLockoutDigit, byteOr(digit, 0, 9, 0));
+    set(sel::kGeneralLockoutDigit, byteOr(digit, 0, 9, 0));
 }
 
 bool SelectionFeatures::positionLockoutDigitEnable() const {
-    return bit(kPositionLockoutEnable, 0);
+    return get(sel::kPositionLockoutEnable) != 0;
 }
 
 void SelectionFeatures::setPositionLockoutDigitEnable(bool on) const {
-    setBit(kPositionLockoutEnable, 0, on);
+    set(sel::kPositionLockoutEnable, on ? 1u : 0u);
 }
 
 unsigned SelectionFeatures::positionLockoutDigit() const {
-    return u8(kPositionLockoutDigit);
+    return get(sel::kPositionLockoutDigit);
 }
 
 void SelectionFeatures::setPositionLockoutDigit(unsigned digit) const {
-    setU8(kPositionLockoutDigit, byteOr(digit, 0, 9, 0));
+    set(sel::kPositionLockoutDigit, byteOr(digit, 0, 9, 0));
 }
 
 unsigned SelectionFeatures::positionLockoutDigitPosition() const {
-    return u8(kPositionLockoutPosition);
+    return get(sel::kPositionLockoutPosition);
 }
 
 void SelectionFeatures::setPositionLockoutDigitPosition(unsigned position) const {
-    setU8(kPositionLockoutPosition, byteOr(position, 1, positions_, 1));
+    set(sel::kPositionLockoutPosition, byteOr(position, 1, positions_, 1));
 }
 
 unsigned SelectionFeatures::groupLockoutPositions() const {
-    return bits(kGroupLockoutPositions, 0, positions_);
+    return get(sel::groupLockout(positions_));
 }
 
 void SelectionFeatures::setGroupLockoutPositions(unsigned value) const {
-    setBits(kGroupLockoutPositions, 0, positions_, value & ((1U << positions_) - 1U));
+    set(sel::groupLockout(positions_), value & ((1U << positions_) - 1U));
 }
 
 bool SelectionFeatures::rangeEnable(std::size_t k) const {
@@ -308,43 +325,43 @@ SignallingConfiguration::SignallingConfiguration(CodeplugImage& image)
     : RecordView(image, regions::kSignallingConfiguration) {}
 
 unsigned SignallingConfiguration::sequenceTimeoutTime() const {
-    return u8(kSequenceTimeout);
+    return get(cf::kSequenceTimeout);
 }
 
 void SignallingConfiguration::setSequenceTimeoutTime(unsigned units) const {
-    setU8(kSequenceTimeout, atLeastOne(units));
+    set(cf::kSequenceTimeout, atLeastOne(units));
 }
 
 unsigned SignallingConfiguration::acknowledgeExpectedDuration() const {
-    return u8(kAcknowledgeDuration);
+    return get(cf::kAcknowledgeDuration);
 }
 
 void SignallingConfiguration::setAcknowledgeExpectedDuration(unsigned seconds) const {
-    setU8(kAcknowledgeDuration, atLeastOne(seconds));
+    set(cf::kAcknowledgeDuration, atLeastOne(seconds));
 }
 
 unsigned SignallingConfiguration::telegramRepeatTimes() const {
-    return u8(kRepeatTimes);
+    return get(cf::kRepeatTimes);
 }
 
 void SignallingConfiguration::setTelegramRepeatTimes(unsigned times) const {
-    setU8(kRepeatTimes, atLeastOne(times));
+    set(cf::kRepeatTimes, atLeastOne(times));
 }
 
 unsigned SignallingConfiguration::carrierDetectWaitTime() const {
-    return u8(kCarrierDetectWait);
+    return get(cf::kCarrierDetectWait);
 }
 
 void SignallingConfiguration::setCarrierDetectWaitTime(unsigned units) const {
-    setU8(kCarrierDetectWait, static_cast<std::uint8_t>(std::min(units, 255U)));
+    set(cf::kCarrierDetectWait, static_cast<std::uint8_t>(std::min(units, 255U)));
 }
 
 unsigned SignallingConfiguration::keyboardInputDataType() const {
-    return u8(kKeyboardDataType);
+    return get(cf::kKeyboardDataType);
 }
 
 void SignallingConfiguration::setKeyboardInputDataType(unsigned type) const {
-    setU8(kKeyboardDataType, static_cast<std::uint8_t>(std::min(type, 255U)));
+    set(cf::kKeyboardDataType, static_cast<std::uint8_t>(std::min(type, 255U)));
 }
 
 void buildPersonalityDefaults(CodeplugImage& image) {
@@ -376,6 +393,54 @@ void buildPersonalityDefaults(CodeplugImage& image) {
     for (std::size_t i = 0; i < personalities.capacity(); ++i) {
         resetPersonality(image, i);
     }
+}
+
+const TableFields& personalityTableFields() {
+    static const TableFields table{
+        .name = "personalities",
+        .recordWord = "personality",
+        .list = List::Personalities,
+        .capacity = regions::kPersonalityCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::personalityOffset(i); },
+        .fields = kPersonalityFields,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kPersonalityCount,
+        .partSizes = {regions::kPersonalitySize},
+    };
+    return table;
+}
+
+const TableFields& addressFeatureTableFields() {
+    static const TableFields table{
+        .name = "address_features",
+        .recordWord = "address selection",
+        .offset = [](std::size_t, std::uint8_t) { return regions::kAddressFeatures; },
+        .fields = kAddressFields,
+        .partSizes = {regions::kAddressFeaturesSize},
+    };
+    return table;
+}
+
+const TableFields& statusFeatureTableFields() {
+    static const TableFields table{
+        .name = "status_features",
+        .recordWord = "status selection",
+        .offset = [](std::size_t, std::uint8_t) { return regions::kStatusFeatures; },
+        .fields = kStatusFields,
+        .partSizes = {regions::kStatusFeaturesSize},
+    };
+    return table;
+}
+
+const TableFields& signallingConfigurationTableFields() {
+    static const TableFields table{
+        .name = "signalling_configuration",
+        .recordWord = "signalling configuration",
+        .offset = [](std::size_t, std::uint8_t) { return regions::kSignallingConfiguration; },
+        .fields = kConfigurationFields,
+        .partSizes = {regions::kSignallingConfigurationSize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

@@ -17,6 +17,70 @@
 // signalling configuration.
 namespace dmrcps {
 
+// The personality record's fields (16 bytes).
+namespace personality_fields {
+inline constexpr std::string_view kKeyUpModeWords[] = {"off", "automatic", "manual"};
+inline constexpr std::string_view kEncodeTypeWords[] = {"telegram", "contact"};
+
+inline constexpr Field kKeyUpMode = choice("ptt_key_up_mode", 0, 0, 8, kKeyUpModeWords);
+inline constexpr Field kKeyUpEncodeType =
+    choice("ptt_key_up_encode_type", 1, 0, 8, kEncodeTypeWords);
+inline constexpr Field kKeyUpTelegram =
+    reference("ptt_key_up_telegram", 2, 0, 8, List::EncoderTelegrams);
+inline constexpr Field kDeKeyTelegram =
+    reference("ptt_de_key_telegram", 3, 0, 8, List::EncoderTelegrams);
+inline constexpr Field kCodeSystem = reference("code_system", 4, 0, 8, List::CodeSystems, 0);
+// Bit i selects decode definition i + 1.
+inline constexpr Field kDecoders = wordField("decode_definitions", 14);
+}  // namespace personality_fields
+
+// The fields both selection blocks share; the group lockout positions and
+// the ranges (an enable byte, then the minimum and maximum 5-tone codes,
+// each ended by a byte outside the field) differ in width between them.
+namespace selection_fields {
+inline constexpr std::size_t kRanges = 3;
+inline constexpr Field kKeypadSelection = flag("keypad_selection", 0, 0);
+inline constexpr Field kGeneralLockoutEnable = flag("general_lockout_digit_enable", 0, 1);
+inline constexpr Field kGeneralLockoutDigit = byteField("general_lockout_digit", 1);
+inline constexpr Field kPositionLockoutEnable = flag("position_lockout_digit_enable", 2, 0);
+inline constexpr Field kPositionLockoutDigit = byteField("position_lockout_digit", 3);
+inline constexpr Field kPositionLockoutPosition = byteField("position_lockout_digit_position", 4);
+inline constexpr std::uint16_t kFirstRange = 6;
+
+// The block-specific fields of a block with `positions` digit positions and
+// codes of `width` bytes.
+constexpr Field groupLockout(unsigned positions) {
+    return number("group_lockout_positions", 5, 0, static_cast<std::uint8_t>(positions));
+}
+constexpr Field rangeEnables(std::uint16_t width) {
+    return repeated(flag("range_enables", kFirstRange, 0), kRanges, 1 + 2 * width);
+}
+constexpr Field rangeMinimums(std::uint16_t width) {
+    return repeated(text("range_minimums", kFirstRange + 1, width - 1), kRanges, 1 + 2 * width);
+}
+constexpr Field rangeMaximums(std::uint16_t width) {
+    return repeated(text("range_maximums", kFirstRange + 1 + width, width - 1), kRanges,
+                    1 + 2 * width);
+}
+}  // namespace selection_fields
+
+// The signalling configuration's fields (5 bytes).
+namespace signalling_configuration_fields {
+inline constexpr std::string_view kKeyboardDataWords[] = {"address", "status"};
+
+inline constexpr Field kSequenceTimeout = byteField("sequence_timeout_time", 0);  // 20 ms
+inline constexpr Field kAcknowledgeDuration = byteField("acknowledge_expected_duration", 1);
+inline constexpr Field kRepeatTimes = byteField("telegram_repeat_times", 2);
+inline constexpr Field kCarrierDetectWait = byteField("carrier_detect_wait_time", 3);  // 20 ms
+inline constexpr Field kKeyboardDataType =
+    choice("keyboard_input_data_type", 4, 0, 8, kKeyboardDataWords);
+}  // namespace signalling_configuration_fields
+
+const TableFields& personalityTableFields();
+const TableFields& addressFeatureTableFields();
+const TableFields& statusFeatureTableFields();
+const TableFields& signallingConfigurationTableFields();
+
 class PersonalityRecord : public RecordView {
 public:
     static constexpr std::size_t kDecoderDefinitions = 16;

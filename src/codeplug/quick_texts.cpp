@@ -9,8 +9,11 @@
 namespace dmrcps {
 namespace {
 
-constexpr std::size_t kLengthAt = 0;
-constexpr std::size_t kTextAt = 1;
+namespace qf = quick_text_fields;
+
+constexpr std::size_t kTextAt = qf::kText.at;
+
+constexpr Field kQuickTextFields[] = {qf::kLength, qf::kText};
 
 }  // namespace
 
@@ -18,11 +21,11 @@ QuickTextRecord::QuickTextRecord(CodeplugImage& image, std::size_t i)
     : RecordView(image, regions::quickTextOffset(i)), index_(i) {}
 
 std::size_t QuickTextRecord::length() const {
-    return std::min<std::size_t>(u8(kLengthAt), kQuickTextMaxLength);
+    return std::min<std::size_t>(get(qf::kLength), kQuickTextMaxLength);
 }
 
 void QuickTextRecord::setLength(std::size_t n) const {
-    setU8(kLengthAt, static_cast<std::uint8_t>(std::min(n, kQuickTextMaxLength)));
+    set(qf::kLength, static_cast<unsigned>(std::min(n, kQuickTextMaxLength)));
 }
 
 std::string QuickTextRecord::text() const {
@@ -81,6 +84,22 @@ void buildQuickTextDefaults(CodeplugImage& image, const codec::BandLimits& /*lim
     const QuickTextTable table(image);
     table.setCount(1);
     table.at(0).setText({}, lang);
+}
+
+const TableFields& quickTextTableFields() {
+    static const TableFields table{
+        .name = "quick_texts",
+        .recordWord = "quick text",
+        .list = List::QuickTexts,
+        .capacity = regions::kQuickTextCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::quickTextOffset(i); },
+        .fields = kQuickTextFields,
+        .nameField = 1,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kQuickTextCount,
+        .partSizes = {regions::kQuickTextSize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

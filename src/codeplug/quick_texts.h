@@ -19,6 +19,14 @@ namespace dmrcps {
 
 inline constexpr std::size_t kQuickTextMaxLength = 128;
 
+// The quick text record's fields: the length byte and the text.
+namespace quick_text_fields {
+inline constexpr Field kLength = byteField("length", 0);
+inline constexpr Field kText = text("text", 1, kQuickTextMaxLength);
+}  // namespace quick_text_fields
+
+const TableFields& quickTextTableFields();
+
 class QuickTextRecord : public RecordView {
 public:
     QuickTextRecord(CodeplugImage& image, std::size_t i);

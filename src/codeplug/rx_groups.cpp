@@ -11,11 +11,11 @@
 namespace dmrcps {
 namespace {
 
-constexpr std::size_t kRecordIndexAt = 0;
-constexpr std::size_t kNameAt = 1;
-constexpr std::size_t kMembersAt = 12;
-constexpr std::size_t kRecordNumberAt = 108;
-constexpr std::size_t kMemberSize = 3;
+namespace rf = rx_group_fields;
+
+constexpr std::size_t kNameAt = rf::kName.at;
+
+constexpr Field kRxGroupFields[] = {rf::kRecordIndex, rf::kName, rf::kMembers, rf::kRecordNumber};
 
 void checkMember(std::size_t c) {
     if (c >= kRxGroupMemberCapacity) {
@@ -41,16 +41,16 @@ RxGroupRecord::RxGroupRecord(CodeplugImage& image, std::size_t i)
     : RecordView(image, regions::rxGroupOffset(i)), index_(i) {}
 
 std::uint8_t RxGroupRecord::recordIndex() const {
-    return u8(kRecordIndexAt);
+    return static_cast<std::uint8_t>(get(rf::kRecordIndex));
 }
 void RxGroupRecord::setRecordIndex(std::uint8_t v) const {
-    setU8(kRecordIndexAt, v);
+    set(rf::kRecordIndex, v);
 }
 std::uint8_t RxGroupRecord::recordNumber() const {
-    return u8(kRecordNumberAt);
+    return static_cast<std::uint8_t>(get(rf::kRecordNumber));
 }
 void RxGroupRecord::setRecordNumber(std::uint8_t v) const {
-    setU8(kRecordNumberAt, v);
+    set(rf::kRecordNumber, v);
 }
 
 std::string RxGroupRecord::name() const {
@@ -76,12 +76,12 @@ void RxGroupRecord::setName(std::string_view text, LangReader& lang) const {
 
 std::uint32_t RxGroupRecord::member(std::size_t c) const {
     checkMember(c);
-    return u24(kMembersAt + kMemberSize * c);
+    return get(rf::kMembers, c);
 }
 
 void RxGroupRecord::setMember(std::size_t c, std::uint32_t id) const {
     checkMember(c);
-    setU24(kMembersAt + kMemberSize * c, id & 0xffffff);
+    set(rf::kMembers, id & 0xffffff, c);
 }
 
 std::size_t RxGroupRecord::memberCount() const {
@@ -198,6 +198,22 @@ void buildRxGroupDefaults(CodeplugImage& image, const codec::BandLimits& /*limit
         }
         list.setRecordNumber(static_cast<std::uint8_t>(i + 1));
     }
+}
+
+const TableFields& rxGroupTableFields() {
+    static const TableFields table{
+        .name = "rx_group_lists",
+        .recordWord = "RX group list",
+        .list = List::RxGroups,
+        .capacity = regions::kRxGroupCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::rxGroupOffset(i); },
+        .fields = kRxGroupFields,
+        .nameField = 1,
+        .presence = Presence::BitmapSet,
+        .presenceAt = regions::kRxGroupBitmap,
+        .partSizes = {regions::kRxGroupSize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

@@ -22,6 +22,17 @@ namespace dmrcps {
 inline constexpr std::size_t kRxGroupNameSize = 10;
 inline constexpr std::size_t kRxGroupMemberCapacity = 32;
 
+// The RX group list record's fields (109 bytes; byte 11 has no known
+// meaning). Members are call IDs, 0 ending the list.
+namespace rx_group_fields {
+inline constexpr Field kRecordIndex = byteField("record_index", 0);
+inline constexpr Field kName = text("name", 1, kRxGroupNameSize);
+inline constexpr Field kMembers = repeated(number("members", 12, 0, 24), kRxGroupMemberCapacity, 3);
+inline constexpr Field kRecordNumber = byteField("record_number", 108);
+}  // namespace rx_group_fields
+
+const TableFields& rxGroupTableFields();
+
 class RxGroupRecord : public RecordView {
 public:
     RxGroupRecord(CodeplugImage& image, std::size_t i);

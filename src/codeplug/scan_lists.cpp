@@ -13,10 +13,13 @@
 namespace dmrcps {
 namespace {
 
-constexpr std::size_t kNameSize = 10;
-constexpr std::size_t kEntries = 24;
+namespace sf = scan_list_fields;
+
+constexpr std::size_t kNameSize = sf::kName.size;
 constexpr unsigned kMaxChannelNumber = 1024;
 constexpr std::uint8_t kScanBackEntry0 = 0xa5;
+// The scan back status byte: kScanBackEntry0 is "on", any other value off.
+constexpr Field kScanBackStatus = byteField("scan_back_status", 0);
 
 void checkEntry(std::size_t k) {
     if (k >= ScanListRecord::kEntryCapacity) {
@@ -146,52 +149,52 @@ ScanListRecord::ScanListRecord(CodeplugImage& image, std::size_t index)
 
 void ScanListRecord::setName(std::string_view name, LangReader& lang) const {
     if (!name.empty()) {
-        setText(0, kNameSize, name);
+        setText(sf::kName.at, kNameSize, name);
         return;
     }
     const ScanListTable table(image());
     const std::vector<std::string> taken = otherNamesInUse(table, index_);
-    setText(0, kNameSize,
+    setText(sf::kName.at, kNameSize,
             defaultName(langText(lang, "IDS_SCANLIST"), NameForm::Joined, ScanListTable::capacity(),
                         taken, kNameSize));
 }
 
 unsigned ScanListRecord::priorityChannel1() const {
-    const unsigned v = u16(17);
+    const unsigned v = get(sf::kPriorityChannel1);
     return v > kMaxChannelNumber ? 0 : v;
 }
 
 void ScanListRecord::setPriorityChannel1(long v) const {
-    setU16(17, priorityValue(v));
+    set(sf::kPriorityChannel1, priorityValue(v));
 }
 
 unsigned ScanListRecord::priorityChannel2() const {
-    const unsigned v = u16(19);
+    const unsigned v = get(sf::kPriorityChannel2);
     return v > kMaxChannelNumber ? 0 : v;
 }
 
 void ScanListRecord::setPriorityChannel2(long v) const {
-    setU16(19, priorityValue(v));
+    set(sf::kPriorityChannel2, priorityValue(v));
 }
 
 bool ScanListRecord::memberType(std::size_t k) const {
     checkEntry(k);
-    return bit(22 + k / 8, static_cast<unsigned>(k % 8));
+    return bit(sf::kMemberTypes.at + k / 8, static_cast<unsigned>(k % 8));
 }
 
 void ScanListRecord::setMemberType(std::size_t k, bool digital) const {
     checkEntry(k);
-    setBit(22 + k / 8, static_cast<unsigned>(k % 8), digital);
+    setBit(sf::kMemberTypes.at + k / 8, static_cast<unsigned>(k % 8), digital);
 }
 
 unsigned ScanListRecord::entry(std::size_t k) const {
     checkEntry(k);
-    return u16(kEntries + 2 * k);
+    return get(sf::kEntries, k);
 }
 
 void ScanListRecord::setEntry(std::size_t k, unsigned channelNumber) const {
     checkEntry(k);
-    setU16(kEntries + 2 * k, static_cast<std::uint16_t>(channelNumber));
+    set(sf::kEntries, channelNumber, k);
 }
 
 std::size_t ScanListTable::count() const {
@@ -214,24 +217,28 @@ bool ScanListTable::nameTaken(std::string_view name, std::size_t except) const {
 }
 
 unsigned ScanListTable::scanBackStatus() const {
-    return image_->u8(regions::kScanMarker) == kScanBackEntry0 ? 0 : 1;
+    return fieldValue(*image_, regions::kScanMarker, kScanBackStatus) == kScanBackEntry0 ? 0 : 1;
 }
 
 void ScanListTable::setScanBackStatus(unsigned entry) const {
-    image_->setU8(regions::kScanMarker, entry == 0 ? kScanBackEntry0 : 1);
+    setFieldValue(*image_, regions::kScanMarker, kScanBackStatus, entry == 0 ? kScanBackEntry0 : 1);
 }
 
 void resetScanList(CodeplugImage& image, std::size_t index, LangReader& lang) {
     const ScanListRecord list(image, index);
     list.setName("", lang);
-    const std::size_t at = list.offset();
-    image.setU8(at + 0x0b, 1);     // one entry
-    image.setU8(at + 0x0c, 0x03);  // CTCSS scan mode 3, scan transmit mode 0
-    image.setU8(at + 0x0d, 6);     // dwell 3.0 s
-    image.setU8(at + 0x0e, 0);     // no priority channels
-    image.setU16le(at + 0x0f, 1);  // designated transmit channel 1
-    image.fill(at + 0x11, 4, 0);
-    image.setU8(at + 0x15, 0x0a);  // revert time 1.1 s, talkback on
+    list.setEntryCount(1);
+    list.setCtcssScanMode(3);
+    list.setScanTxMode(0);
+    list.setDwellTime(6);  // 3.0 s
+    list.setPriority1Mode(kPriorityNone);
+    list.setPriority2Mode(kPriorityNone);
+    list.setDesignatedTxChannel(1);
+    list.setPriorityChannel1(0);
+    list.setPriorityChannel2(0);
+    list.setPriorityRevertTime(2);  // 1.1 s
+    list.setTalkback(true);
+    list.setHiddenFlag(false);
     list.setMemberType(0, false);
     list.setEntry(0, 1);
 }
@@ -255,7 +262,7 @@ void buildScanSettingsDefaults(CodeplugImage& image, const codec::BandLimits&, L
     image.setU8(at + 4, 1);
     image.setU8(at + 5, 0);
     image.setU8(at + 6, 0);
-    image.setU8(regions::kScanMarker, kScanBackEntry0);
+    ScanListTable(image).setScanBackStatus(0);
 }
 
 void buildScanListDefaults(CodeplugImage& image, const codec::BandLimits&, LangReader& lang) {
@@ -263,6 +270,57 @@ void buildScanListDefaults(CodeplugImage& image, const codec::BandLimits&, LangR
     for (std::size_t i = 0; i < ScanListTable::capacity(); ++i) {
         resetScanList(image, i, lang);
     }
+}
+
+namespace {
+
+constexpr Field kScanListFields[] = {
+    sf::kName,
+    sf::kEntryCount,
+    sf::kCtcssScanMode,
+    sf::kScanTxMode,
+    sf::kDwellTime,
+    sf::kPriority1Mode,
+    sf::kPriority2Mode,
+    sf::kDesignatedTxChannel,
+    sf::kPriorityChannel1,
+    sf::kPriorityChannel2,
+    sf::kPriorityRevertTime,
+    sf::kTalkback,
+    sf::kHiddenFlag,
+    sf::kMemberTypes,
+    sf::kEntries,
+};
+
+constexpr Field kScanSettingsFields[] = {kScanBackStatus};
+
+}  // namespace
+
+const TableFields& scanListTableFields() {
+    static const TableFields table{
+        .name = "scan_lists",
+        .recordWord = "scan list",
+        .list = List::ScanLists,
+        .capacity = regions::kScanListCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::scanListOffset(i); },
+        .fields = kScanListFields,
+        .nameField = 0,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kScanListCount,
+        .partSizes = {regions::kScanListSize},
+    };
+    return table;
+}
+
+const TableFields& scanSettingsTableFields() {
+    static const TableFields table{
+        .name = "scan_settings",
+        .recordWord = "scan settings",
+        .offset = [](std::size_t, std::uint8_t) { return regions::kScanMarker; },
+        .fields = kScanSettingsFields,
+        .partSizes = {1},
+    };
+    return table;
 }
 
 void normaliseScanLists(CodeplugImage& image, const OptionalDeletion& deletion) {

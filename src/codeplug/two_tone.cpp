@@ -10,24 +10,19 @@
 namespace dmrcps {
 namespace {
 
-// Record layout of a 2-tone system.
-constexpr std::size_t kPreCarrier = 0x21;
-constexpr std::size_t kFirstTone = 0x22;
-constexpr std::size_t kSecondTone = 0x23;
-constexpr std::size_t kLongTone = 0x24;
-constexpr std::size_t kInterval = 0x25;
-constexpr std::size_t kToneA = 0x27;
-constexpr std::size_t kIdleReply = 0x2f;
-constexpr std::size_t kDecodeFormat = 0x31;  // + 3 k; call type and reply follow
-constexpr std::size_t kDecodeStride = 3;
+namespace sf = two_tone_system_fields;
+namespace lf = two_tone_list_fields;
+
 // The byte after the last decode, which a new image clears.
 constexpr std::size_t kAfterDecodes = 0x3d;
 
-// Record layout of a 2-tone list entry.
-constexpr std::size_t kEncodeFormat = 0x20;
-constexpr std::size_t kSystem = 0x21;
-constexpr std::size_t kFirstFrequency = 0x22;
-constexpr std::size_t kSecondFrequency = 0x24;
+constexpr Field kSystemFields[] = {
+    sf::kName,         sf::kPreCarrier,     sf::kFirstTone,   sf::kSecondTone,
+    sf::kLongTone,     sf::kInterval,       sf::kTonesField,  sf::kIdleReply,
+    sf::kDecodeFormat, sf::kDecodeCallType, sf::kDecodeReply,
+};
+constexpr Field kListFields[] = {lf::kName, lf::kEncodeFormat, lf::kSystem, lf::kFirstFrequency,
+                                 lf::kSecondFrequency};
 
 constexpr std::string_view kSystemNameKey = "IDS_2TSYSTEM";
 constexpr std::string_view kListNameKey = "IDS_2TLIST";
@@ -52,9 +47,9 @@ void checkPart(std::size_t k, std::size_t n, const char* what) {
     }
 }
 
-std::size_t decodeAt(std::size_t k) {
+std::size_t checkDecode(std::size_t k) {
     checkPart(k, TwoToneSystemRecord::kDecodes, "2-tone decode");
-    return kDecodeFormat + kDecodeStride * k;
+    return k;
 }
 
 }  // namespace
@@ -63,93 +58,93 @@ TwoToneSystemRecord::TwoToneSystemRecord(CodeplugImage& image, std::size_t index
     : RecordView(image, regions::twoToneSystemOffset(index)), index_(index) {}
 
 std::string TwoToneSystemRecord::name() const {
-    return text(0, kNameSize);
+    return text(sf::kName.at, kNameSize);
 }
 
 void TwoToneSystemRecord::setName(std::string_view value, LangReader& lang) const {
     if (!value.empty()) {
-        setText(0, kNameSize, value);
+        setText(sf::kName.at, kNameSize, value);
         return;
     }
     const TwoToneSystemTable table(image());
-    setText(0, kNameSize,
+    setText(sf::kName.at, kNameSize,
             defaultName(langText(lang, kSystemNameKey), NameForm::Spaced, table.capacity(),
                         otherNamesInUse(table, index_), kNameSize));
 }
 
 unsigned TwoToneSystemRecord::preCarrierTime() const {
-    return shownTime(u8(kPreCarrier));
+    return shownTime(get(sf::kPreCarrier));
 }
 
 void TwoToneSystemRecord::setPreCarrierTime(unsigned tenths) const {
-    setU8(kPreCarrier, storedTime(tenths, 0, 50));
+    set(sf::kPreCarrier, storedTime(tenths, 0, 50));
 }
 
 unsigned TwoToneSystemRecord::firstToneDuration() const {
-    return shownTime(u8(kFirstTone));
+    return shownTime(get(sf::kFirstTone));
 }
 
 void TwoToneSystemRecord::setFirstToneDuration(unsigned tenths) const {
-    setU8(kFirstTone, storedTime(tenths, 5, 40));
+    set(sf::kFirstTone, storedTime(tenths, 5, 40));
 }
 
 unsigned TwoToneSystemRecord::secondToneDuration() const {
-    return shownTime(u8(kSecondTone));
+    return shownTime(get(sf::kSecondTone));
 }
 
 void TwoToneSystemRecord::setSecondToneDuration(unsigned tenths) const {
-    setU8(kSecondTone, storedTime(tenths, 5, 40));
+    set(sf::kSecondTone, storedTime(tenths, 5, 40));
 }
 
 // The long tone is stored as its excess over 5.0 s.
 unsigned TwoToneSystemRecord::longToneDuration() const {
-    return shownTime(u8(kLongTone)) + 50U;
+    return shownTime(get(sf::kLongTone)) + 50U;
 }
 
 void TwoToneSystemRecord::setLongToneDuration(unsigned tenths) const {
-    setU8(kLongTone, static_cast<std::uint8_t>(5U * (std::clamp(tenths, 50U, 100U) - 50U)));
+    set(sf::kLongTone, 5U * (std::clamp(tenths, 50U, 100U) - 50U));
 }
 
 unsigned TwoToneSystemRecord::intervalTime() const {
-    return shownTime(u8(kInterval));
+    return shownTime(get(sf::kInterval));
 }
 
 void TwoToneSystemRecord::setIntervalTime(unsigned tenths) const {
-    setU8(kInterval, storedTime(tenths, 0, 20));
+    set(sf::kInterval, storedTime(tenths, 0, 20));
 }
 
 unsigned TwoToneSystemRecord::politeWaitTime() const {
-    return shownTime(u8(kInterval));
+    return shownTime(get(sf::kInterval));
 }
 
 void TwoToneSystemRecord::setPoliteWaitTime(unsigned tenths) const {
-    setU8(kInterval, storedTime(tenths, 0, 50));
+    set(sf::kInterval, storedTime(tenths, 0, 50));
 }
 
 unsigned TwoToneSystemRecord::toneFrequency(std::size_t k) const {
     checkPart(k, kTones, "2-tone tone");
-    return u16(kToneA + 2 * k);
+    return get(sf::kTonesField, k);
 }
 
 void TwoToneSystemRecord::setToneFrequency(std::size_t k, unsigned tenthsHz) const {
     checkPart(k, kTones, "2-tone tone");
-    setU16(kToneA + 2 * k, storedFrequency(tenthsHz));
+    set(sf::kTonesField, storedFrequency(tenthsHz), k);
 }
 
 bool TwoToneSystemRecord::idleReply() const {
-    return bit(kIdleReply, 0);
+    return get(sf::kIdleReply) != 0;
 }
 
 void TwoToneSystemRecord::setIdleReply(bool on) const {
-    setBit(kIdleReply, 0, on);
+    set(sf::kIdleReply, on ? 1u : 0u);
 }
 
 unsigned TwoToneSystemRecord::decodeFormat(std::size_t k) const {
-    return u8(decodeAt(k));
+    return get(sf::kDecodeFormat, checkDecode(k));
 }
 
 bool TwoToneSystemRecord::setDecodeFormat(std::size_t k, unsigned format) const {
-    const std::size_t at = decodeAt(k);
+    checkDecode(k);
     bool refused = false;
     if (format != 0) {
         for (std::size_t j = 0; j < kDecodes; ++j) {
@@ -157,7 +152,7 @@ bool TwoToneSystemRecord::setDecodeFormat(std::size_t k, unsigned format) const 
         }
     }
     const auto stored = static_cast<std::uint8_t>(refused ? 0 : std::min(format, 255U));
-    setU8(at, stored);
+    set(sf::kDecodeFormat, stored, k);
     if (stored == 0) {
         setDecodeCallType(k, 0);
     }
@@ -165,29 +160,29 @@ bool TwoToneSystemRecord::setDecodeFormat(std::size_t k, unsigned format) const 
 }
 
 unsigned TwoToneSystemRecord::decodeCallType(std::size_t k) const {
-    return u8(decodeAt(k) + 1);
+    return get(sf::kDecodeCallType, checkDecode(k));
 }
 
 void TwoToneSystemRecord::setDecodeCallType(std::size_t k, unsigned callType) const {
     const auto stored = static_cast<std::uint8_t>(std::min(callType, 255U));
-    setU8(decodeAt(k) + 1, stored);
+    set(sf::kDecodeCallType, stored, checkDecode(k));
     if (stored == 0) {
         setDecodeReply(k, false);
     }
 }
 
 bool TwoToneSystemRecord::decodeReply(std::size_t k) const {
-    return bit(decodeAt(k) + 2, 0);
+    return get(sf::kDecodeReply, checkDecode(k)) != 0;
 }
 
 void TwoToneSystemRecord::setDecodeReply(std::size_t k, bool on) const {
-    setBit(decodeAt(k) + 2, 0, on);
+    set(sf::kDecodeReply, on ? 1u : 0u, checkDecode(k));
 }
 
 void TwoToneSystemRecord::normaliseDecodes() const {
     for (std::size_t k = 0; k < kDecodes; ++k) {
         if (decodeFormat(k) == 0) {
-            setU8(decodeAt(k) + 1, 0);
+            set(sf::kDecodeCallType, 0, k);
         }
         if (decodeCallType(k) == 0) {
             setDecodeReply(k, false);
@@ -207,50 +202,50 @@ TwoToneListRecord::TwoToneListRecord(CodeplugImage& image, std::size_t index)
     : RecordView(image, regions::twoToneListOffset(index)), index_(index) {}
 
 std::string TwoToneListRecord::name() const {
-    return text(0, kNameSize);
+    return text(lf::kName.at, kNameSize);
 }
 
 void TwoToneListRecord::setName(std::string_view value, LangReader& lang) const {
     if (!value.empty()) {
-        setText(0, kNameSize, value);
+        setText(lf::kName.at, kNameSize, value);
         return;
     }
     const TwoToneListTable table(image());
-    setText(0, kNameSize,
+    setText(lf::kName.at, kNameSize,
             defaultName(langText(lang, kListNameKey), NameForm::Spaced, table.capacity(),
                         otherNamesInUse(table, index_), kNameSize));
 }
 
 unsigned TwoToneListRecord::encodeFormat() const {
-    return u8(kEncodeFormat);
+    return get(lf::kEncodeFormat);
 }
 
 void TwoToneListRecord::setEncodeFormat(unsigned format) const {
-    setU8(kEncodeFormat, static_cast<std::uint8_t>(std::min(format, 255U)));
+    set(lf::kEncodeFormat, std::min(format, 255U));
 }
 
 unsigned TwoToneListRecord::twoToneSystem() const {
-    return u8(kSystem);
+    return get(lf::kSystem);
 }
 
 void TwoToneListRecord::setTwoToneSystem(unsigned system) const {
-    setU8(kSystem, static_cast<std::uint8_t>(system < TwoToneSystemTable::kCapacity ? system : 0));
+    set(lf::kSystem, system < TwoToneSystemTable::kCapacity ? system : 0);
 }
 
 unsigned TwoToneListRecord::firstToneFrequency() const {
-    return u16(kFirstFrequency);
+    return get(lf::kFirstFrequency);
 }
 
 void TwoToneListRecord::setFirstToneFrequency(unsigned tenthsHz) const {
-    setU16(kFirstFrequency, storedFrequency(tenthsHz));
+    set(lf::kFirstFrequency, storedFrequency(tenthsHz));
 }
 
 unsigned TwoToneListRecord::secondToneFrequency() const {
-    return u16(kSecondFrequency);
+    return get(lf::kSecondFrequency);
 }
 
 void TwoToneListRecord::setSecondToneFrequency(unsigned tenthsHz) const {
-    setU16(kSecondFrequency, storedFrequency(tenthsHz));
+    set(lf::kSecondFrequency, storedFrequency(tenthsHz));
 }
 
 TwoToneListTable::TwoToneListTable(CodeplugImage& image)
@@ -278,8 +273,8 @@ void resetTwoToneSystem(CodeplugImage& image, std::size_t i, LangReader& lang) {
     // Stored directly: the defaults are distinct, and the format setter would
     // compare them with the decodes not yet reset.
     for (std::size_t k = 0; k < TwoToneSystemRecord::kDecodes; ++k) {
-        image.setU8(r.offset() + decodeAt(k), static_cast<std::uint8_t>(kFormats[k]));
-        image.setU8(r.offset() + decodeAt(k) + 1, 3);
+        setFieldValue(image, r.offset(), sf::kDecodeFormat, kFormats[k], k);
+        setFieldValue(image, r.offset(), sf::kDecodeCallType, 3, k);
         r.setDecodeReply(k, false);
     }
 }
@@ -333,9 +328,9 @@ void normaliseTwoToneList(CodeplugImage& image, const OptionalDeletion& deletion
     const TwoToneListTable table(image);
     const std::size_t n = table.count();
     for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t at = table.at(i).offset() + kSystem;
-        image.setU8(at, static_cast<std::uint8_t>(
-                            adjustIndexReference(image.u8(at), List::TwoToneSystems, deletion)));
+        const TwoToneListRecord r = table.at(i);
+        setFieldValue(image, r.offset(), lf::kSystem,
+                      adjustIndexReference(r.twoToneSystem(), List::TwoToneSystems, deletion));
     }
 }
 
@@ -356,6 +351,38 @@ void buildTwoToneDefaults(CodeplugImage& image, const codec::BandLimits&, LangRe
     for (std::size_t i = 0; i < list.capacity(); ++i) {
         resetTwoToneListEntry(image, i, lang);
     }
+}
+
+const TableFields& twoToneSystemTableFields() {
+    static const TableFields table{
+        .name = "two_tone_systems",
+        .recordWord = "2-tone system",
+        .list = List::TwoToneSystems,
+        .capacity = regions::kTwoToneSystemCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::twoToneSystemOffset(i); },
+        .fields = kSystemFields,
+        .nameField = 0,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kTwoToneSystemCount,
+        .partSizes = {regions::kTwoToneSystemSize},
+    };
+    return table;
+}
+
+const TableFields& twoToneListTableFields() {
+    static const TableFields table{
+        .name = "two_tone_list",
+        .recordWord = "2-tone list entry",
+        .list = List::TwoToneList,
+        .capacity = regions::kTwoToneListCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::twoToneListOffset(i); },
+        .fields = kListFields,
+        .nameField = 0,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kTwoToneListCount,
+        .partSizes = {regions::kTwoToneListSize},
+    };
+    return table;
 }
 
 }  // namespace dmrcps

@@ -22,11 +22,54 @@ class LangReader;
 inline constexpr unsigned kTwoToneMinFrequency = 2885;
 inline constexpr unsigned kTwoToneMaxFrequency = 31068;
 
+// The 2-tone system record's fields (65 bytes). Times are in 20 ms units
+// (the long tone counts from 5 s), tones in tenths of a hertz. The polite
+// wait time shares the interval's byte.
+namespace two_tone_system_fields {
+inline constexpr std::size_t kTones = 4;    // A to D
+inline constexpr std::size_t kDecodes = 4;  // decode definitions
+
+inline constexpr std::string_view kDecodeFormatWords[] = {
+    "none", "a_b", "a_c", "a_d", "b_a",    "b_c",    "b_d",    "c_a",   "c_b",
+    "c_d",  "d_a", "d_b", "d_c", "a_long", "b_long", "c_long", "d_long"};
+inline constexpr std::string_view kCallTypeWords[] = {"none", "individual_call", "group_call",
+                                                      "alert"};
+
+inline constexpr Field kName = text("name", 0, 32);
+inline constexpr Field kPreCarrier = byteField("pre_carrier_time", 0x21);
+inline constexpr Field kFirstTone = byteField("first_tone_duration", 0x22);
+inline constexpr Field kSecondTone = byteField("second_tone_duration", 0x23);
+inline constexpr Field kLongTone = byteField("long_tone_duration", 0x24);
+inline constexpr Field kInterval = byteField("interval_time", 0x25);
+inline constexpr Field kTonesField = repeated(wordField("tones", 0x27), kTones, 2);
+inline constexpr Field kIdleReply = flag("idle_reply", 0x2f, 0);
+inline constexpr Field kDecodeFormat =
+    repeated(choice("decode_formats", 0x31, 0, 8, kDecodeFormatWords), kDecodes, 3);
+inline constexpr Field kDecodeCallType =
+    repeated(choice("decode_call_types", 0x32, 0, 8, kCallTypeWords), kDecodes, 3);
+inline constexpr Field kDecodeReply = repeated(flag("decode_replies", 0x33, 0), kDecodes, 3);
+}  // namespace two_tone_system_fields
+
+// The 2-tone list record's fields (40 bytes); frequencies in tenths of a
+// hertz.
+namespace two_tone_list_fields {
+inline constexpr std::string_view kEncodeFormatWords[] = {"two_tones", "long_tone"};
+
+inline constexpr Field kName = text("name", 0, 32);
+inline constexpr Field kEncodeFormat = choice("encode_format", 0x20, 0, 8, kEncodeFormatWords);
+inline constexpr Field kSystem = reference("system", 0x21, 0, 8, List::TwoToneSystems, 0);
+inline constexpr Field kFirstFrequency = wordField("first_tone", 0x22);
+inline constexpr Field kSecondFrequency = wordField("second_tone", 0x24);
+}  // namespace two_tone_list_fields
+
+const TableFields& twoToneSystemTableFields();
+const TableFields& twoToneListTableFields();
+
 class TwoToneSystemRecord : public RecordView {
 public:
-    static constexpr std::size_t kNameSize = 32;
-    static constexpr std::size_t kTones = 4;    // A to D
-    static constexpr std::size_t kDecodes = 4;  // decode definitions
+    static constexpr std::size_t kNameSize = two_tone_system_fields::kName.size;
+    static constexpr std::size_t kTones = two_tone_system_fields::kTones;
+    static constexpr std::size_t kDecodes = two_tone_system_fields::kDecodes;
 
     TwoToneSystemRecord(CodeplugImage& image, std::size_t index);
     std::size_t index() const { return index_; }
@@ -91,7 +134,7 @@ public:
 
 class TwoToneListRecord : public RecordView {
 public:
-    static constexpr std::size_t kNameSize = 32;
+    static constexpr std::size_t kNameSize = two_tone_list_fields::kName.size;
 
     TwoToneListRecord(CodeplugImage& image, std::size_t index);
     std::size_t index() const { return index_; }

@@ -13,11 +13,13 @@
 namespace dmrcps {
 namespace {
 
-constexpr std::size_t kNameSize = 16;
+namespace zf = zone_fields;
+
+constexpr std::size_t kNameSize = zf::kName.size;
 constexpr unsigned kMaxChannelNumber = 1024;
 
 std::size_t membersAt(ZoneList list) {
-    return list == ZoneList::A ? 17 : 146;
+    return list == ZoneList::A ? zf::kChannelsA.at : zf::kChannelsB.at;
 }
 
 // Raw access to one member list, for the upkeep: moves keep the stored values.
@@ -86,46 +88,48 @@ ZoneRecord::ZoneRecord(CodeplugImage& image, std::size_t index)
 
 void ZoneRecord::setName(std::string_view name, LangReader& lang) const {
     if (!name.empty()) {
-        setText(0, kNameSize, name);
+        setText(zf::kName.at, kNameSize, name);
         return;
     }
     const ZoneTable table(image());
     const std::vector<std::string> taken = otherNamesInUse(table, index_);
-    setText(0, kNameSize,
+    setText(zf::kName.at, kNameSize,
             defaultName(langText(lang, "IDS_Zone"), NameForm::Spaced, ZoneTable::capacity(), taken,
                         kNameSize));
 }
 
 void ZoneRecord::setMemberCount(ZoneList list, long n) const {
-    setU8(countAt(list),
-          n <= 0 || n > static_cast<long>(kMemberCapacity) ? 1 : static_cast<std::uint8_t>(n));
+    set(countField(list),
+        n <= 0 || n > static_cast<long>(kMemberCapacity) ? 1 : static_cast<unsigned>(n));
 }
 
 unsigned ZoneRecord::memberCountRepaired(ZoneList list) const {
     const unsigned n = memberCount(list);
     if (n == 0 || n > kMemberCapacity) {
-        setU8(countAt(list), 1);
+        set(countField(list), 1);
         return 1;
     }
     return n;
 }
 
-std::size_t ZoneRecord::memberAt(ZoneList list, std::size_t pos) const {
+void ZoneRecord::checkPosition(std::size_t pos) {
     if (pos >= kMemberCapacity) {
         throw std::out_of_range("zone member " + std::to_string(pos));
     }
-    return membersAt(list) + 2 * pos;
 }
 
 unsigned ZoneRecord::member(ZoneList list, std::size_t pos) const {
-    return u16(memberAt(list, pos));
+    checkPosition(pos);
+    return get(membersField(list), pos);
 }
 
 void ZoneRecord::setMember(ZoneList list, std::size_t pos, long channelNumber) const {
-    setU16(memberAt(list, pos),
-           channelNumber <= 0 || channelNumber > static_cast<long>(kMaxChannelNumber)
-               ? 1
-               : static_cast<std::uint16_t>(channelNumber));
+    checkPosition(pos);
+    set(membersField(list),
+        channelNumber <= 0 || channelNumber > static_cast<long>(kMaxChannelNumber)
+            ? 1
+            : static_cast<unsigned>(channelNumber),
+        pos);
 }
 
 std::size_t ZoneTable::count() const {
@@ -166,6 +170,28 @@ bool removeZoneRecord(CodeplugImage& image, std::size_t k) {
 void buildZoneDefaults(CodeplugImage& image, const codec::BandLimits&, LangReader& lang) {
     ZoneTable(image).setCount(1);
     resetZone(image, 0, lang);
+}
+
+namespace {
+constexpr Field kZoneFields[] = {
+    zf::kName, zf::kCountA, zf::kChannelsA, zf::kCountB, zf::kChannelsB,
+};
+}  // namespace
+
+const TableFields& zoneTableFields() {
+    static const TableFields table{
+        .name = "zones",
+        .recordWord = "zone",
+        .list = std::nullopt,
+        .capacity = regions::kZoneCapacity,
+        .offset = [](std::size_t i, std::uint8_t) { return regions::zoneOffset(i); },
+        .fields = kZoneFields,
+        .nameField = 0,
+        .presence = Presence::Counted8,
+        .presenceAt = regions::kZoneCount,
+        .partSizes = {regions::kZoneSize},
+    };
+    return table;
 }
 
 void normaliseZones(CodeplugImage& image, const OptionalDeletion& deletion) {

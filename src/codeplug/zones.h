@@ -19,11 +19,26 @@ class LangReader;
 
 enum class ZoneList { A, B };
 
+// The zone record's fields: the name, then each list's count byte and its
+// 64 channel numbers (index + 1).
+namespace zone_fields {
+inline constexpr std::size_t kMemberCapacity = 64;
+inline constexpr Field kName = text("name", 0, 16);
+inline constexpr Field kCountA = byteField("count_a", 16);
+inline constexpr Field kChannelsA =
+    repeated(reference("channels_a", 17, 0, 16, List::Channels), kMemberCapacity, 2);
+inline constexpr Field kCountB = byteField("count_b", 145);
+inline constexpr Field kChannelsB =
+    repeated(reference("channels_b", 146, 0, 16, List::Channels), kMemberCapacity, 2);
+}  // namespace zone_fields
+
+const TableFields& zoneTableFields();
+
 // One zone record (274 bytes): 16-byte name, then list A (count byte and 64
 // 16-bit channel numbers), then list B in the same form.
 class ZoneRecord : public RecordView {
 public:
-    static constexpr std::size_t kMemberCapacity = 64;
+    static constexpr std::size_t kMemberCapacity = zone_fields::kMemberCapacity;
 
     ZoneRecord(CodeplugImage& image, std::size_t index);
 
@@ -31,11 +46,11 @@ public:
 
     // An empty text stores the first default name that no other zone below
     // the zone count bears.
-    std::string name() const { return text(0, 16); }
+    std::string name() const { return text(zone_fields::kName.at, zone_fields::kName.size); }
     void setName(std::string_view text, LangReader& lang) const;
 
     // The stored member count, as it is (see memberCountRepaired).
-    unsigned memberCount(ZoneList list) const { return u8(countAt(list)); }
+    unsigned memberCount(ZoneList list) const { return get(countField(list)); }
     // Values 1..64; others store 1.
     void setMemberCount(ZoneList list, long n) const;
     // The member count with 0 or above 64 rewritten as 1.
@@ -47,8 +62,13 @@ public:
     void setMember(ZoneList list, std::size_t pos, long channelNumber) const;
 
 private:
-    static std::size_t countAt(ZoneList list) { return list == ZoneList::A ? 16 : 145; }
-    std::size_t memberAt(ZoneList list, std::size_t pos) const;
+    static const Field& countField(ZoneList list) {
+        return list == ZoneList::A ? zone_fields::kCountA : zone_fields::kCountB;
+    }
+    static const Field& membersField(ZoneList list) {
+        return list == ZoneList::A ? zone_fields::kChannelsA : zone_fields::kChannelsB;
+    }
+    static void checkPosition(std::size_t pos);
 
     std::size_t index_;
 };

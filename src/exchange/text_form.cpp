@@ -128,8 +128,10 @@ bool slotted(const TableFields& t) {
 
 // --- The text as data ---
 
+// One value: a field, or one element of a repeated field.
 struct Value {
     const Field* field = nullptr;
+    std::size_t element = 0;
     std::string text;
     int line = 0;
 };
@@ -160,12 +162,19 @@ struct Model {
 // The text of one field of a record, or nothing when its bytes say nothing
 // the import would take.
 std::optional<std::string> valueText(const CodeplugImage& image, NameIndex& names,
-                                     const TableFields& t, std::size_t index, const Field& f) {
+                                     const TableFields& t, std::size_t index, const Field& f,
+                                     std::size_t element) {
     const std::size_t base = t.offset(index, f.part);
     if (isReference(f)) {
-        return names.referenceText(f, fieldValue(image, base, f));
+        return names.referenceText(f, fieldValue(image, base, f, element));
     }
-    return fieldText(image, base, f);
+    return fieldText(image, base, f, element);
+}
+
+// A repeated reference lists its elements up to the last one set; the
+// import fills the rest with none.
+bool trimsTrailingNone(const Field& f) {
+    return f.count > 1 && isReference(f) && f.bias > 0;
 }
 
 Model readModel(const CodeplugImage& image, bool referencesByNumber) {
@@ -176,9 +185,26 @@ Model readModel(const CodeplugImage& image, bool referencesByNumber) {
         for (const std::size_t i : t->recordsInUse(image)) {
             Record record{i, {}, 0};
             for (const Field& f : t->fields) {
-                if (auto text = valueText(image, names, *t, i, f)) {
-                    record.values.push_back({&f, std::move(*text), 0});
+                std::vector<Value> elements;
+                for (std::size_t e = 0; e < f.count; ++e) {
+                    auto text = valueText(image, names, *t, i, f, e);
+                    if (!text) {
+                        // An element the text cannot show: the whole field
+                        // stays raw.
+                        elements.clear();
+                        break;
+                    }
+                    elements.push_back({&f, e, std::move(*text), 0});
                 }
+                if (trimsTrailingNone(f)) {
+                    while (!elements.empty() && elements.back().text == kNone) {
+                        elements.pop_back();
+                    }
+                    if (elements.empty()) {
+                        elements.push_back({&f, 0, std::string(kNone), 0});
+                    }
+                }
+                record.values.insert(record.values.end(), elements.begin(), elements.end());
             }
             table.records.push_back(std::move(record));
         }
@@ -196,11 +222,20 @@ std::string recordPath(const Table& table, std::size_t position) {
 
 // Marks the bits a field's value decides in `owned`.
 void own(std::vector<std::uint8_t>& owned, const CodeplugImage& image, std::size_t base,
-         const Field& f) {
-    const auto bytes = image.bytes(base + f.at, f.byteLength());
+         const Field& f, std::size_t element) {
+    const std::size_t at = base + element * f.stride + f.at;
+    const auto bytes = image.bytes(at, f.byteLength());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        owned[base + f.at + i] |= fieldOwns(bytes, f, i);
+        owned[at + i] |= fieldOwns(bytes, f, i);
     }
+}
+
+std::string valuePath(const std::string& record, const Value& v) {
+    std::string path = record + "." + std::string(v.field->name);
+    if (v.field->count > 1) {
+        path += "[" + std::to_string(v.element + 1) + "]";
+    }
+    return path;
 }
 
 // Applies the model over `image`: presence, the fields, the references, and
@@ -227,18 +262,17 @@ std::optional<TextError> applyModel(const Model& model, CodeplugImage& image,
                     continue;
                 }
                 const std::size_t base = t.offset(r.index, v.field->part);
-                if (auto reason = setFieldText(image, base, *v.field, v.text)) {
-                    return TextError{v.line,
-                                     recordPath(table, p) + "." + std::string(v.field->name),
+                if (auto reason = setFieldText(image, base, *v.field, v.text, v.element)) {
+                    return TextError{v.line, valuePath(recordPath(table, p), v),
                                      "expected " + *reason + ", not '" + v.text + "'"};
                 }
-                own(owned, image, base, *v.field);
+                own(owned, image, base, *v.field, v.element);
             }
         }
     }
     // References name records by what the tables now hold.
     NameIndex names(image);
-    std::vector<std::pair<std::size_t, std::pair<const Field*, unsigned>>> resolved;
+    std::vector<std::pair<std::size_t, std::pair<const Value*, unsigned>>> resolved;
     for (const Table& table : model.tables) {
         const TableFields& t = *table.table;
         for (std::size_t p = 0; p < table.records.size(); ++p) {
@@ -249,17 +283,17 @@ std::optional<TextError> applyModel(const Model& model, CodeplugImage& image,
                 }
                 auto stored = names.resolve(*v.field, v.text);
                 if (const auto* reason = std::get_if<std::string>(&stored)) {
-                    return TextError{
-                        v.line, recordPath(table, p) + "." + std::string(v.field->name), *reason};
+                    return TextError{v.line, valuePath(recordPath(table, p), v), *reason};
                 }
                 resolved.push_back(
-                    {t.offset(r.index, v.field->part), {v.field, std::get<unsigned>(stored)}});
+                    {t.offset(r.index, v.field->part), {&v, std::get<unsigned>(stored)}});
             }
         }
     }
     for (const auto& [base, value] : resolved) {
-        setFieldValue(image, base, *value.first, value.second);
-        own(owned, image, base, *value.first);
+        const Value& v = *value.first;
+        setFieldValue(image, base, *v.field, value.second, v.element);
+        own(owned, image, base, *v.field, v.element);
     }
     for (const RawRun& run : model.raw) {
         const auto bytes = image.bytes(run.at, run.bytes.size());
@@ -358,7 +392,29 @@ Record readRecord(const YAML::Node& node, const TableFields& t, const std::strin
             refuse(item.first, where,
                    "unknown field '" + key + "' of " + std::string(t.recordWord));
         }
-        record.values.push_back({f, scalarOf(item.second, where + "." + key), lineOf(item.second)});
+        if (f->count == 1) {
+            record.values.push_back(
+                {f, 0, scalarOf(item.second, where + "." + key), lineOf(item.second)});
+            continue;
+        }
+        // A repeated field is a list of its elements.
+        const YAML::Node& list = item.second;
+        if (!list.IsSequence() || list.size() > f->count ||
+            (!trimsTrailingNone(*f) && list.size() != f->count)) {
+            refuse(list, where + "." + key,
+                   "expected a list of " +
+                       (trimsTrailingNone(*f) ? "at most " + std::to_string(f->count)
+                                              : std::to_string(f->count)) +
+                       " values");
+        }
+        for (std::size_t e = 0; e < f->count; ++e) {
+            if (e < list.size()) {
+                const std::string path = where + "." + key + "[" + std::to_string(e + 1) + "]";
+                record.values.push_back({f, e, scalarOf(list[e], path), lineOf(list[e])});
+            } else {
+                record.values.push_back({f, e, std::string(kNone), lineOf(list)});
+            }
+        }
     }
     if (slotted(t) && !slotSeen) {
         refuse(node, where, "expected the record's slot number (slot: N)");
@@ -530,9 +586,23 @@ void appendRecord(std::string& out, const TableFields& t, const Record& r, std::
         out += std::to_string(r.index + 1);
         out += '\n';
     }
-    for (const Value& v : r.values) {
+    for (std::size_t k = 0; k < r.values.size(); ++k) {
+        const Value& v = r.values[k];
         key(v.field->name);
-        appendValue(out, v);
+        if (v.field->count == 1) {
+            appendValue(out, v);
+        } else {
+            // The elements of a repeated field, as a flow list on one line.
+            out += '[';
+            for (; k < r.values.size() && r.values[k].field == v.field; ++k) {
+                if (r.values[k].element > 0) {
+                    out += ", ";
+                }
+                appendValue(out, r.values[k]);
+            }
+            --k;
+            out += ']';
+        }
         out += '\n';
     }
     if (first) {
@@ -669,31 +739,39 @@ std::vector<FieldDifference> compareImages(const CodeplugImage& a, const Codeplu
                 d.after = usedB ? "in use" : "";
                 d.offset = t->offset(i, kMainPart);
                 for (const Field& f : t->fields) {
-                    explain(t->offset(i, f.part) + f.at, f.byteLength());
+                    for (std::size_t e = 0; e < f.count; ++e) {
+                        explain(t->offset(i, f.part) + e * f.stride + f.at, f.byteLength());
+                    }
                 }
                 explain(t->presenceAt, t->presenceLength());
                 out.push_back(std::move(d));
                 continue;
             }
             for (const Field& f : t->fields) {
-                const std::size_t at = t->offset(i, f.part) + f.at;
-                if (std::equal(a.all().begin() + static_cast<std::ptrdiff_t>(at),
-                               a.all().begin() + static_cast<std::ptrdiff_t>(at + f.byteLength()),
-                               b.all().begin() + static_cast<std::ptrdiff_t>(at))) {
-                    continue;
+                for (std::size_t e = 0; e < f.count; ++e) {
+                    const std::size_t at = t->offset(i, f.part) + e * f.stride + f.at;
+                    if (std::equal(
+                            a.all().begin() + static_cast<std::ptrdiff_t>(at),
+                            a.all().begin() + static_cast<std::ptrdiff_t>(at + f.byteLength()),
+                            b.all().begin() + static_cast<std::ptrdiff_t>(at))) {
+                        continue;
+                    }
+                    const auto ta = valueText(a, namesA, *t, i, f, e);
+                    const auto tb = valueText(b, namesB, *t, i, f, e);
+                    if (!ta || !tb || *ta == *tb) {
+                        continue;
+                    }
+                    FieldDifference fd = d;
+                    fd.field = std::string(f.name);
+                    if (f.count > 1) {
+                        fd.field += "[" + std::to_string(e + 1) + "]";
+                    }
+                    fd.before = *ta;
+                    fd.after = *tb;
+                    fd.offset = at;
+                    explain(at, f.byteLength());
+                    out.push_back(std::move(fd));
                 }
-                const auto ta = valueText(a, namesA, *t, i, f);
-                const auto tb = valueText(b, namesB, *t, i, f);
-                if (!ta || !tb || *ta == *tb) {
-                    continue;
-                }
-                FieldDifference fd = d;
-                fd.field = std::string(f.name);
-                fd.before = *ta;
-                fd.after = *tb;
-                fd.offset = at;
-                explain(at, f.byteLength());
-                out.push_back(std::move(fd));
             }
         }
     }

@@ -13,6 +13,14 @@ namespace dmrcps {
 
 namespace {
 
+// Where element `element` of a repeated field starts, as a record base.
+std::size_t elementBase(std::size_t base, const Field& f, std::size_t element) {
+    if (element >= f.count) {
+        throw std::out_of_range("field element out of range");
+    }
+    return base + element * f.stride;
+}
+
 bool isByteCodec(FieldCodec c) {
     return c == FieldCodec::Frequency || c == FieldCodec::Tone || c == FieldCodec::Text ||
            c == FieldCodec::Digits || c == FieldCodec::Hex;
@@ -293,16 +301,19 @@ unsigned fieldMax(const Field& f) {
     return (1u << f.width) - 1u;
 }
 
-unsigned fieldValue(const CodeplugImage& image, std::size_t base, const Field& f) {
-    return valueOf(image.bytes(base + f.at, f.byteLength()), f);
+unsigned fieldValue(const CodeplugImage& image, std::size_t base, const Field& f,
+                    std::size_t element) {
+    return valueOf(image.bytes(elementBase(base, f, element) + f.at, f.byteLength()), f);
 }
 
-void setFieldValue(CodeplugImage& image, std::size_t base, const Field& f, unsigned v) {
-    storeValue(image.bytes(base + f.at, f.byteLength()), f, v);
+void setFieldValue(CodeplugImage& image, std::size_t base, const Field& f, unsigned v,
+                   std::size_t element) {
+    storeValue(image.bytes(elementBase(base, f, element) + f.at, f.byteLength()), f, v);
 }
 
-std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t base, const Field& f) {
-    const Scratch original = copyOut(image, base, f);
+std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t base, const Field& f,
+                                     std::size_t element) {
+    const Scratch original = copyOut(image, elementBase(base, f, element), f);
     auto shown = textOf(original.span(), f);
     if (!shown) {
         return std::nullopt;
@@ -323,7 +334,8 @@ std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t bas
 }
 
 std::optional<std::string> setFieldText(CodeplugImage& image, std::size_t base, const Field& f,
-                                        std::string_view text) {
+                                        std::string_view text, std::size_t element) {
+    base = elementBase(base, f, element);
     Scratch s = copyOut(image, base, f);
     if (auto reason = store(s, f, text)) {
         return reason;
@@ -399,6 +411,12 @@ std::vector<std::size_t> TableFields::recordsInUse(const CodeplugImage& image) c
                 }
             }
             break;
+        case Presence::LeadingRun:
+            out.push_back(0);
+            for (std::size_t i = 1; i < capacity && image.u8(offset(i, kMainPart)) != 0; ++i) {
+                out.push_back(i);
+            }
+            break;
     }
     return out;
 }
@@ -427,6 +445,17 @@ void TableFields::setRecordsInUse(CodeplugImage& image,
             for (std::size_t i = 0; i < capacity; ++i) {
                 const bool used = std::find(records.begin(), records.end(), i) != records.end();
                 image.setU8(offset(i, kMainPart), used ? 1 : 0);
+            }
+            break;
+        case Presence::LeadingRun:
+            for (std::size_t i = 1; i < capacity; ++i) {
+                const bool used = std::find(records.begin(), records.end(), i) != records.end();
+                const std::size_t first = offset(i, kMainPart);
+                if (!used) {
+                    image.setU8(first, 0);
+                } else if (image.u8(first) == 0) {
+                    image.setU8(first, 1);
+                }
             }
             break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,8 +51,12 @@ struct Field {
     // A Number split over two bytes: the high `width - 8` bits in the top of
     // byte `at`, the low 8 bits in byte `at + 1`.
     bool splitHighFirst = false;
+    // An array of `count` equal elements, element e lying `stride` bytes
+    // after element e - 1 (a zone's member channels, a system's tones).
+    std::uint16_t count = 1;
+    std::uint16_t stride = 0;
 
-    // The bytes the field touches (relative to its part).
+    // The bytes one element touches (relative to the element's start).
     std::size_t byteLength() const;
     // The bits of byte `i` of those bytes that the field owns.
     std::uint8_t byteMask(std::size_t i) const;
@@ -98,14 +103,22 @@ constexpr Field inPart(Field f, std::uint8_t part) {
     f.part = part;
     return f;
 }
+constexpr Field repeated(Field f, std::uint16_t count, std::uint16_t stride) {
+    f.count = count;
+    f.stride = stride;
+    return f;
+}
 
 // The numeric value of a Number, Flag, Choice or Reference field of the
-// record whose part starts at `base`.
-unsigned fieldValue(const CodeplugImage& image, std::size_t base, const Field& f);
-void setFieldValue(CodeplugImage& image, std::size_t base, const Field& f, unsigned v);
-// The bits of byte `i` of the field's bytes `bytes` that its value decides:
-// byteMask(i), except that a text decides only the bytes up to and with its
-// terminator.
+// record whose part starts at `base`; `element` picks one element of a
+// repeated field (0..count - 1). The same holds for the functions below.
+unsigned fieldValue(const CodeplugImage& image, std::size_t base, const Field& f,
+                    std::size_t element = 0);
+void setFieldValue(CodeplugImage& image, std::size_t base, const Field& f, unsigned v,
+                   std::size_t element = 0);
+// The bits of byte `i` of the field's bytes `bytes` (one element's) that its
+// value decides: byteMask(i), except that a text decides only the bytes up
+// to and with its terminator.
 std::uint8_t fieldOwns(std::span<const std::uint8_t> bytes, const Field& f, std::size_t i);
 // The largest value the field's bits hold.
 unsigned fieldMax(const Field& f);
@@ -117,13 +130,14 @@ unsigned fieldMax(const Field& f);
 // their stored number. Nothing when the bytes show as a text the import
 // would refuse (a frequency with a non-decimal digit); the caller then keeps
 // the bytes raw, as it does with any bits a shown value does not give back.
-std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t base, const Field& f);
+std::optional<std::string> fieldText(const CodeplugImage& image, std::size_t base, const Field& f,
+                                     std::size_t element = 0);
 
 // Writes a value given as the text form writes it. Returns the reason when
 // the text is no value of the field ("a frequency in MHz", "0..15", one of
 // the words), and then the image is unchanged.
 std::optional<std::string> setFieldText(CodeplugImage& image, std::size_t base, const Field& f,
-                                        std::string_view text);
+                                        std::string_view text, std::size_t element = 0);
 
 // What the field expects, for messages: "a number 0..15", "true or false",
 // "one of low, middle, high", ...
@@ -138,21 +152,25 @@ enum class Presence : std::uint8_t {
     BitmapClear,  // record k is in use when bit k of the bitmap is 0
     BitmapSet,    // record k is in use when bit k of the bitmap is 1
     FlagByte,     // record k is in use when its first byte is 1
+    LeadingRun,   // record 0, then records 1.. up to the first whose first
+                  // byte is 0; a record taken out of use gets first byte 0
 };
 
 // A table as the text form and the comparison see it.
 struct TableFields {
     std::string_view name;        // key in the text form: "channels"
     std::string_view recordWord;  // in messages: "channel"
-    std::optional<List> list;     // the list other tables' references name
+    std::optional<List> list{};   // the list other tables' references name
     std::size_t capacity = 1;
     // Where part `part` of record `index` starts.
     std::size_t (*offset)(std::size_t index, std::uint8_t part) = nullptr;
-    std::span<const Field> fields;
+    std::span<const Field> fields{};
     // The field that names a record (references use it), if any.
-    std::optional<std::size_t> nameField;
+    std::optional<std::size_t> nameField{};
     Presence presence = Presence::Single;
     std::size_t presenceAt = 0;
+    // The bytes of each part of a record; every field lies within them.
+    std::array<std::size_t, 3> partSizes{};
 
     // The records in use, in order.
     std::vector<std::size_t> recordsInUse(const CodeplugImage& image) const;

@@ -24,9 +24,14 @@ public:
     CodeplugImage& image() const { return *image_; }
 
 protected:
-    // A declared field of the record's first part.
-    unsigned get(const Field& f) const { return fieldValue(*image_, offset_, f); }
-    void set(const Field& f, unsigned v) const { setFieldValue(*image_, offset_, f, v); }
+    // A declared field of the record's first part (element `e` of a
+    // repeated one).
+    unsigned get(const Field& f, std::size_t e = 0) const {
+        return fieldValue(*image_, offset_, f, e);
+    }
+    void set(const Field& f, unsigned v, std::size_t e = 0) const {
+        setFieldValue(*image_, offset_, f, v, e);
+    }
 
     std::uint8_t u8(std::size_t at) const { return image_->u8(offset_ + at); }
     void setU8(std::size_t at, std::uint8_t v) const { image_->setU8(offset_ + at, v); }

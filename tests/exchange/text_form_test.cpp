@@ -53,24 +53,43 @@ protected:
             for (const std::size_t i : used) {
                 for (const Field& f : t->fields) {
                     const std::size_t base = t->offset(i, f.part);
-                    if (f.codec == FieldCodec::Text) {
-                        setFieldText(
-                            image, base, f,
-                            std::string(t->recordWord) + " " + std::to_string(random() % 10000));
-                    } else if (f.codec == FieldCodec::Frequency) {
-                        setFieldText(image, base, f, random() % 2 ? "438.12500" : "145.50000");
-                    } else if (f.codec == FieldCodec::Tone) {
-                        setFieldText(image, base, f, random() % 2 ? "88.5" : "D023N");
-                    } else if (f.byteLength() <= 4 && f.codec != FieldCodec::Hex &&
-                               f.codec != FieldCodec::Digits) {
-                        setFieldValue(image, base, f, random() % (fieldMax(f) + 1u));
+                    for (std::size_t e = 0; e < f.count; ++e) {
+                        if (f.codec == FieldCodec::Text) {
+                            setFieldText(image, base, f,
+                                         std::string(t->recordWord).substr(0, f.size / 2) + " " +
+                                             std::to_string(random() % 100),
+                                         e);
+                        } else if (f.codec == FieldCodec::Frequency) {
+                            setFieldText(image, base, f, random() % 2 ? "438.12500" : "145.50000",
+                                         e);
+                        } else if (f.codec == FieldCodec::Tone) {
+                            setFieldText(image, base, f, random() % 2 ? "88.5" : "D023N", e);
+                        } else if (f.byteLength() <= 4 && f.codec != FieldCodec::Hex &&
+                                   f.codec != FieldCodec::Digits) {
+                            // A 32-bit field takes any value the generator gives.
+                            const unsigned max = fieldMax(f);
+                            setFieldValue(image, base, f,
+                                          max == 0xFFFFFFFFu ? random() : random() % (max + 1u), e);
+                        }
                     }
                 }
             }
         }
-        // Some bytes no field covers.
+        // Some bytes no field covers (a count or bitmap of records in use
+        // is no such byte).
+        const auto isPresence = [](std::size_t at) {
+            for (const TableFields* t : fieldTables()) {
+                if (at >= t->presenceAt && at < t->presenceAt + t->presenceLength()) {
+                    return true;
+                }
+            }
+            return false;
+        };
         for (int k = 0; k < 64; ++k) {
-            image.setU8(random() % kImageSize, static_cast<std::uint8_t>(random()));
+            const std::size_t at = random() % kImageSize;
+            if (!isPresence(at)) {
+                image.setU8(at, static_cast<std::uint8_t>(random()));
+            }
         }
         return normalised(image);
     }

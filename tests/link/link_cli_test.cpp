@@ -361,6 +361,34 @@ TEST_F(LinkCliTest, ASimThatForgetsAWriteAcknowledgesItAndLosesOnePiece) {
     expectSameBlocks(dump, expected);
 }
 
+TEST_F(LinkCliTest, VerifyReadsTheRadioBackAndNamesWhatItLacks) {
+    save(dir / "radio.data", patternImage(1));
+    save(dir / "in.data", patternImage(7));
+    {
+        SimProcess sim({"--image", (dir / "radio.data").string(), "--shuffle", "5"}, dir);
+        ASSERT_FALSE(sim.link().empty());
+        const Result w = runProgram(
+            {"write", (dir / "in.data").string(), "--link", sim.link(), "--verify"}, dir);
+        EXPECT_EQ(w.code, kExitOk) << w.err;
+        EXPECT_NE(w.out.find("verified"), std::string::npos) << w.out;
+        const Result v =
+            runProgram({"verify", (dir / "in.data").string(), "--link", sim.link()}, dir);
+        EXPECT_EQ(v.code, kExitOk) << v.out << v.err;
+        EXPECT_EQ(sim.stop(), kExitOk);
+    }
+    // A radio that drops the first data piece (the channel table's first
+    // bytes) while acknowledging it.
+    SimProcess sim(
+        {"--image", (dir / "radio.data").string(), "--fail-at", "1", "--fail-mode", "forget"}, dir);
+    ASSERT_FALSE(sim.link().empty());
+    const Result w =
+        runProgram({"write", (dir / "in.data").string(), "--link", sim.link(), "--verify"}, dir);
+    EXPECT_EQ(w.code, kExitFailure);
+    EXPECT_NE(w.err.find("verification failed"), std::string::npos) << w.err;
+    EXPECT_NE(w.out.find("channel"), std::string::npos) << w.out;
+    EXPECT_EQ(sim.stop(), kExitOk);
+}
+
 TEST_F(LinkCliTest, ARadioAskingForAPasswordThatWasNotGiven) {
     save(dir / "radio.data", patternImage(1));
     SimProcess sim({"--image", (dir / "radio.data").string(), "--read-password", "4711"}, dir);
