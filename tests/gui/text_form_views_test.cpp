@@ -237,6 +237,17 @@ private slots:
         QVERIFY(frame_->compareWindow() == nullptr || frame_->compareWindow()->isHidden());
     }
 
+    void everyDeclaredTableHasAnEditorToOpen() {
+        for (const TableFields* t : fieldTables()) {
+            const std::string word(t->recordWord);
+            const auto kind = differenceViewKind(word);
+            QVERIFY2(kind.has_value(), word.c_str());
+            // Its group is titled in the user's language.
+            QVERIFY2(!viewTitle(hub_->lang(), *kind).empty(), word.c_str());
+        }
+        QVERIFY(!differenceViewKind("no such table"));
+    }
+
     void compareWithTheSameCodeplugSaysSo() {
         frame_->textSavePath = folder_.file("same.yaml");
         frame_->onExportText();
