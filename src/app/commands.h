@@ -35,6 +35,11 @@ inline constexpr int kConnection = 32806;
 inline constexpr int kViewTabbed = 32807;
 // The open codeplug to several radios at once, each with its own ID.
 inline constexpr int kProgramFleet = 32808;
+// The codeplug as readable text: File > Export as text, Import from text,
+// Compare with.
+inline constexpr int kFileExportText = 32830;
+inline constexpr int kFileImportText = 32831;
+inline constexpr int kFileCompare = 32832;
 
 struct MenuText {
     int command;
@@ -48,6 +53,9 @@ inline constexpr std::array kMenuTexts{
     MenuText{kFileSave, "MENU_FILE_SAVE"},
     MenuText{kFileSaveAs, "MENU_FILE_SAVE_AS"},
     MenuText{kFilePrint, "MENU_FILE_PRINT"},
+    MenuText{kFileExportText, "MENU_FILE_EXPORT_TEXT"},
+    MenuText{kFileImportText, "MENU_FILE_IMPORT_TEXT"},
+    MenuText{kFileCompare, "MENU_FILE_COMPARE"},
     MenuText{kAppExit, "MENU_APP_EXIT"},
     MenuText{kEditUndo, "MENU_EDIT_UNDO"},
     MenuText{kEditRedo, "MENU_EDIT_REDO"},

@@ -31,6 +31,7 @@
 
 #include "app/about_dlg.h"
 #include "app/commands.h"
+#include "app/compare_dlg.h"
 #include "app/connection_dlg.h"
 #include "app/embedded_dlg.h"
 #include "app/factory_dlg.h"
@@ -42,6 +43,8 @@
 #include "app/tree_bar.h"
 #include "app/tree_model.h"
 #include "app/upgrade_dlg.h"
+#include "document/data_file.h"
+#include "exchange/text_document.h"
 #include "hub/doc_hub.h"
 #include "hub/frame_model.h"
 #include "hub/language_apply.h"
@@ -171,15 +174,16 @@ private:
     QMimeDatabase mimes_;
 };
 
-QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& folder) {
+QString runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& folder,
+                      const QString& filter = kDataFilter) {
     NameOnlyIconProvider provider;  // outlives the dialog
-    QFileDialog dialog(parent, QString(), folder, kDataFilter);
+    QFileDialog dialog(parent, QString(), folder, filter);
     dialog.setIconProvider(&provider);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    // The overwrite question is asked after ".data" is appended, for the
-    // file that is really written.
+    // The overwrite question is asked after the extension is appended, for
+    // the file that is really written.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
@@ -278,6 +282,9 @@ void CMainFrame::createActions() {
         kFileSave, "&Save", [this] { onFileSave(); }, QKeySequence(Qt::CTRL | Qt::Key_S))
         ->setIcon(icon("save"));
     makeAction(kFileSaveAs, "Save &As...", [this] { onFileSaveAs(); });
+    makeAction(kFileExportText, "E&xport as text...", [this] { onExportText(); });
+    makeAction(kFileImportText, "&Import from text...", [this] { onImportText(); });
+    makeAction(kFileCompare, "Co&mpare with...", [this] { onCompare(); });
     makeAction(
         kFilePrint, "&Print...", [this] { onFilePrint(); }, QKeySequence(Qt::CTRL | Qt::Key_P))
         ->setIcon(icon("print"));
@@ -341,6 +348,10 @@ void CMainFrame::createMenus() {
     file->addAction(action(kFileOpen));
     file->addAction(action(kFileSave));
     file->addAction(action(kFileSaveAs));
+    file->addSeparator();
+    file->addAction(action(kFileExportText));
+    file->addAction(action(kFileImportText));
+    file->addAction(action(kFileCompare));
     file->addSeparator();
     file->addAction(action(kFilePrint));
     recentSeparator_ = file->addSeparator();
@@ -463,8 +474,8 @@ QAction* CMainFrame::action(int command) const {
 void CMainFrame::updateActions() {
     using namespace command;
     const bool present = hub_.doc().imagePresent();
-    for (int command : {kFileSave, kFileSaveAs, kProgramWrite, kProgramFleet, kEmbedded, kTest,
-                        kOnlineTest, kViewTreeBar}) {
+    for (int command : {kFileSave, kFileSaveAs, kFileExportText, kFileCompare, kProgramWrite,
+                        kProgramFleet, kEmbedded, kTest, kOnlineTest, kViewTreeBar}) {
         action(command)->setEnabled(present);
     }
     action(kFilePrint)->setEnabled(activePrintable() != nullptr);
@@ -701,6 +712,21 @@ QString CMainFrame::askSavePath() {
     return runFileDialog(this, QFileDialog::AcceptSave, dialogFolder());
 }
 
+QString CMainFrame::askTextSavePath() {
+    return runFileDialog(this, QFileDialog::AcceptSave, dialogFolder(),
+                         hub_.text("IDS_TEXT_FILTER"));
+}
+
+QString CMainFrame::askTextOpenPath() {
+    return runFileDialog(this, QFileDialog::AcceptOpen, dialogFolder(),
+                         hub_.text("IDS_TEXT_FILTER"));
+}
+
+QString CMainFrame::askComparePath() {
+    return runFileDialog(this, QFileDialog::AcceptOpen, dialogFolder(),
+                         hub_.text("IDS_COMPARE_FILTER"));
+}
+
 bool CMainFrame::maySaveChanges() {
     return askToSave("IDS_SAVE_CHANGES");
 }
@@ -721,7 +747,7 @@ void CMainFrame::onFileNew() {
         return;
     }
     // A new codeplug starts as a fresh start does, with its information.
-    mdi_->closeAllSubWindows();
+    closeDocumentWindows();
     hub_.newDocument();
     openView(ViewKind::Information);
 }
@@ -754,7 +780,7 @@ bool CMainFrame::openDataFile(const QString& path) {
         return false;
     }
     // A new codeplug starts with no editor open, as after a fresh start.
-    mdi_->closeAllSubWindows();
+    closeDocumentWindows();
     hub_.settings().setLastDataDir(toPath(QFileInfo(path).absolutePath()));
     rememberRecent(QFileInfo(path).absoluteFilePath());
     applyLanguage();
@@ -883,6 +909,143 @@ void CMainFrame::onFilePrint() {
     preview.exec();
 }
 
+namespace {
+
+bool isTextPath(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("yaml") || suffix == QLatin1String("yml");
+}
+
+}  // namespace
+
+void CMainFrame::onExportText() {
+    if (!hub_.doc().imagePresent()) {
+        return;
+    }
+    const QString chosen = askTextSavePath();
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const QString target = isTextPath(chosen) ? chosen : chosen + QStringLiteral(".yaml");
+    if (QFileInfo::exists(target)) {
+        const auto answer =
+            hub_.ask(this, QMessageBox::Warning, hub_.text("IDS_PROMPT"),
+                     hub_.text("IDS_WARN_SAVE") + target, QMessageBox::Ok | QMessageBox::Cancel);
+        if (answer != QMessageBox::Ok) {
+            return;
+        }
+    }
+    const std::string text =
+        exportText(hub_.doc().image(), textBase(hub_.settings().settings(), hub_.lang()));
+    const FileResult result = writeFileSafely(
+        toPath(target), std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (!result) {
+        hub_.error(this, QString::fromStdString(fileErrorText(result, hub_.lang())));
+    }
+}
+
+std::optional<CodeplugImage> CMainFrame::loadCodeplug(const QString& path) {
+    if (!isTextPath(path)) {
+        CDMRDoc doc;
+        const FileResult loaded = doc.load(toPath(path));
+        if (!loaded) {
+            hub_.error(this, QString::fromStdString(fileErrorText(loaded, hub_.lang())));
+            return std::nullopt;
+        }
+        return doc.image();
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        hub_.error(this, hub_.text("IDS_TEXT_READ_ERROR") + QStringLiteral(" \"") + path +
+                             QStringLiteral("\"\n") + file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray text = file.readAll();
+    TextImport result = importDocumentText(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
+        textBase(hub_.settings().settings(), hub_.lang()));
+    if (result.error) {
+        const TextError& e = *result.error;
+        QString where = QString::fromStdString(e.where);
+        if (e.line > 0) {
+            where = hub_.text("IDS_TEXT_LINE").arg(e.line) +
+                    (where.isEmpty() ? QString() : QStringLiteral(", ") + where);
+        }
+        hub_.error(this, hub_.text("IDS_TEXT_ERROR") + QStringLiteral("\n\"") + path +
+                             QStringLiteral("\"\n") + where + QStringLiteral(": ") +
+                             QString::fromStdString(e.message));
+        return std::nullopt;
+    }
+    return std::move(result.image);
+}
+
+void CMainFrame::onImportText() {
+    if (!maySaveChanges()) {
+        return;
+    }
+    const QString path = askTextOpenPath();
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::optional<CodeplugImage> image = loadCodeplug(path);
+    if (!image) {
+        return;  // the document stays as it was
+    }
+    // As after Open: the codeplug replaces the document (untitled: Save asks
+    // for a name) and starts with no editor open but its information.
+    closeDocumentWindows();
+    hub_.replaceImage(*image);
+    hub_.settings().setLastDataDir(toPath(QFileInfo(path).absolutePath()));
+    openView(ViewKind::Information);
+    applyLanguage();
+}
+
+void CMainFrame::onCompare() {
+    if (!hub_.doc().imagePresent()) {
+        return;
+    }
+    const QString path = askComparePath();
+    if (path.isEmpty()) {
+        return;
+    }
+    const std::optional<CodeplugImage> other = loadCodeplug(path);
+    if (!other) {
+        return;
+    }
+    if (compare_ != nullptr) {
+        compare_->close();
+    }
+    compare_ = new CCompareDlg(
+        hub_, compareImages(hub_.doc().image(), *other), QFileInfo(path).fileName(),
+        [this](const FieldDifference& d) { openDifference(d); }, this);
+    compare_->setAttribute(Qt::WA_DeleteOnClose);
+    compare_->show();
+}
+
+void CMainFrame::closeDocumentWindows() {
+    mdi_->closeAllSubWindows();
+    // A comparison of the codeplug that was open would name its records.
+    if (compare_ != nullptr) {
+        compare_->close();
+    }
+}
+
+CCompareDlg* CMainFrame::compareWindow() const {
+    return compare_;
+}
+
+void CMainFrame::openDifference(const FieldDifference& difference) {
+    const std::optional<ViewKind> kind = differenceViewKind(difference.table);
+    if (!kind || openView(*kind) == nullptr) {
+        return;
+    }
+    if (*kind == ViewKind::ChannelEdit && difference.record > 0) {
+        // The channels count from 0, the VFOs from 1024.
+        const int first = difference.table == "VFO" ? 1024 : 0;
+        hub_.selectChannel(first + static_cast<int>(difference.record) - 1, nullptr);
+    }
+}
+
 void CMainFrame::onAppAbout() {
     CAboutDlg dialog(hub_, this);
     dialog.exec();
@@ -904,7 +1067,7 @@ void CMainFrame::onProgramRead() {
     // The hub has replaced the image: the tree is rebuilt and every view
     // reloaded. The codeplug just read starts with no editor open but its
     // radio information.
-    mdi_->closeAllSubWindows();
+    closeDocumentWindows();
     openView(ViewKind::Information);
     applyLanguage();
     kt_->setText(QStringLiteral("DMR"));

@@ -6,9 +6,11 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "app/commands.h"
 #include "app/view_registry.h"
+#include "image/codeplug_image.h"
 #include "image/view_kind.h"
 
 class QAction;
@@ -20,8 +22,10 @@ class QToolBar;
 
 namespace dmrcps {
 
+class CCompareDlg;
 class CDocHub;
 class CMyTree;
+struct FieldDifference;
 class PrintableView;
 class CTreeBar;
 
@@ -68,6 +72,10 @@ public:
     QStringList recentFiles() const;
     // The active editor when it can be printed (File > Print), else nullptr.
     const PrintableView* activePrintable() const;
+    // The open File > Compare with window, or nullptr.
+    CCompareDlg* compareWindow() const;
+    // Opens the editor on the record a difference names (Compare with).
+    void openDifference(const FieldDifference& difference);
 
     // View > Tabbed windows: editor windows as tabs instead of floating
     // windows; the choice is remembered for the next start.
@@ -80,6 +88,11 @@ public slots:
     bool onFileSave();
     bool onFileSaveAs();
     void onFilePrint();
+    // The codeplug as readable text: written to a file, read from one in
+    // place of the document (as Open does), or compared with the document.
+    void onExportText();
+    void onImportText();
+    void onCompare();
     void onAppAbout();
     void onLanguageSwitch();
     // The radio link: read and write the codeplug, choose the connection.
@@ -98,6 +111,11 @@ protected:
     // The file dialogs; tests answer them. Empty when cancelled.
     virtual QString askOpenPath();
     virtual QString askSavePath();
+    // The text file to write, to read, and the codeplug (data file or text)
+    // to compare with.
+    virtual QString askTextSavePath();
+    virtual QString askTextOpenPath();
+    virtual QString askComparePath();
 
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -121,11 +139,18 @@ private:
     void onImageReplaced();
     void onNodeChosen(int root, int child);
     void retitleWindows();
+    // Before another codeplug replaces the document: every editor window and
+    // the comparison window close.
+    void closeDocumentWindows();
     bool saveDocument(const QString& path);
     void setRecentFiles(const QStringList& files);
     void rememberRecent(const QString& path);
     void forgetRecent(const QString& path);
     void openRecent(int index);
+    // The image of a data file or a text (.yaml, applied over the new
+    // document's base), normalised; nothing, with the message shown, when
+    // it cannot be read.
+    std::optional<CodeplugImage> loadCodeplug(const QString& path);
     // The folder the file dialogs start in.
     QString dialogFolder() const;
     void refreshWindowMenu();
@@ -146,6 +171,7 @@ private:
     QAction* recentSeparator_ = nullptr;
     std::array<QPointer<QMdiSubWindow>, kViewKindCount> windows_;
     bool treeBarSized_ = false;
+    QPointer<CCompareDlg> compare_;
 };
 
 }  // namespace dmrcps

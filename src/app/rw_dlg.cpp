@@ -1,5 +1,6 @@
 #include "app/rw_dlg.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -8,8 +9,10 @@
 #include <QVBoxLayout>
 #include <atomic>
 
+#include "app/compare_dlg.h"
 #include "app/connection_dlg.h"
 #include "app/password_dlg.h"
+#include "exchange/text_document.h"
 #include "hub/doc_hub.h"
 #include "hub/language_apply.h"
 
@@ -17,6 +20,8 @@ namespace dmrcps {
 namespace {
 
 std::atomic<bool> gIncludeAlignment{false};
+// The differences a failed verification lists; the rest are counted.
+constexpr std::size_t kListedDifferences = 20;
 
 }  // namespace
 
@@ -46,6 +51,15 @@ CRWDlg::CRWDlg(CDocHub& hub, Direction direction, QWidget* parent)
     // The percentage is shown in the prompt.
     progress_->setTextVisible(false);
     layout->addWidget(progress_);
+
+    if (!reading()) {
+        verify_ = new QCheckBox(hub_.text("IDS_VERIFY_AFTER_WRITE"), this);
+        verify_->setObjectName(QStringLiteral("verify"));
+        verify_->setChecked(hub_.settings().verifyAfterWrite());
+        connect(verify_, &QCheckBox::toggled, this,
+                [this](bool on) { hub_.settings().setVerifyAfterWrite(on); });
+        layout->addWidget(verify_);
+    }
 
     auto* buttons = new QDialogButtonBox(this);
     start_ = buttons->addButton(hub_.text("IDS_START"), QDialogButtonBox::AcceptRole);
@@ -87,6 +101,9 @@ void CRWDlg::start() {
     job_.reset();
     imageRead_ = false;
     dataSent_ = false;
+    verifying_ = false;
+    verified_.reset();
+    verifyDifferences_.clear();
     outcome_ = status::kIdle;
 
     QString reason;
@@ -105,8 +122,14 @@ void CRWDlg::start() {
     TransferOptions options;
     options.direction = direction_;
     options.includeAlignment = includeAlignment();
+    if (!reading()) {
+        sent_ = copy;
+    }
     job_ = std::make_unique<TransferJob>(std::move(transport), std::move(copy), options);
 
+    if (verify_ != nullptr) {
+        verify_->setEnabled(false);
+    }
     prompt_->setText(statusText(reading() ? status::kReading : status::kWriting));
     progress_->setValue(0);
     start_->setEnabled(false);
@@ -140,7 +163,9 @@ void CRWDlg::poll() {
         case status::kConnect:
         case status::kEnterMode:
             endTransfer(code);
-            hub_.error(this, statusText(code) + linkDetail());
+            hub_.error(this, (verifying_ ? hub_.text("IDS_VERIFY_READ_FAILED") + QLatin1Char('\n')
+                                         : QString()) +
+                                 statusText(code) + linkDetail());
             done(kClosedResult);
             return;
         case status::kPassword:
@@ -159,6 +184,10 @@ void CRWDlg::poll() {
             showProgress(code);
             break;
         case status::kReadDone: {
+            if (verifying_) {
+                readBackDone();
+                return;
+            }
             endTransfer(code);
             // Blocks the radio lacks keep what the document held: the user
             // decides whether such a read replaces the document.
@@ -176,13 +205,16 @@ void CRWDlg::poll() {
         case status::kWriteDone: {
             endTransfer(code);
             const QString skipped = skippedBlocks();
-            if (skipped.isEmpty()) {
-                hub_.ask(this, QMessageBox::Information, hub_.title(), hub_.text("IDS_WRITE_DONE"),
-                         QMessageBox::Ok);
-            } else {
+            if (!skipped.isEmpty()) {
                 hub_.ask(this, QMessageBox::Warning, hub_.title(),
                          hub_.text("IDS_WRITE_SKIPPED").arg(skipped) + QLatin1Char('\n') +
                              hub_.text("IDS_WRITE_PARTIAL"),
+                         QMessageBox::Ok);
+            } else if (verify_->isChecked()) {
+                startReadBack();
+                return;
+            } else {
+                hub_.ask(this, QMessageBox::Information, hub_.title(), hub_.text("IDS_WRITE_DONE"),
                          QMessageBox::Ok);
             }
             done(kClosedResult);
@@ -196,6 +228,69 @@ void CRWDlg::poll() {
     if (block.finished() && block.status() == code) {
         failed(reading() ? status::kReadError : status::kWriteError);
     }
+}
+
+void CRWDlg::startReadBack() {
+    QString reason;
+    std::unique_ptr<Transport> transport =
+        factory_ ? factory_(&reason) : transportForLink(hub_.link(), &reason);
+    if (!transport) {
+        hub_.error(this, hub_.text("IDS_VERIFY_READ_FAILED") + QLatin1Char('\n') + reason);
+        done(kClosedResult);
+        return;
+    }
+    job_.reset();
+    TransferOptions options;
+    options.direction = Direction::Read;
+    // The read starts from what was sent: blocks the radio lacks read as sent
+    // and are reported apart.
+    job_ = std::make_unique<TransferJob>(std::move(transport), sent_, options);
+    verifying_ = true;
+    dataSent_ = false;
+    verify_->setEnabled(false);
+    prompt_->setText(hub_.text("IDS_VERIFYING"));
+    progress_->setValue(0);
+    job_->start();
+    timer_.start();
+}
+
+void CRWDlg::readBackDone() {
+    finishJob();
+    verifying_ = false;
+    const std::vector<int> missing = job_->block().skippedBlockList();
+    const CodeplugImage& readBack = job_->image();
+    verifyDifferences_ =
+        compareImages(expectedReadBack(sent_, readBack, includeAlignment()), readBack);
+    verified_ = verifyDifferences_.empty() && missing.empty();
+    if (*verified_) {
+        hub_.ask(this, QMessageBox::Information, hub_.title(), hub_.text("IDS_VERIFY_OK"),
+                 QMessageBox::Ok);
+        done(kClosedResult);
+        return;
+    }
+    QString text;
+    if (!missing.empty()) {
+        QStringList blocks;
+        for (const int b : missing) {
+            blocks << QString::number(b);
+        }
+        text = hub_.text("IDS_VERIFY_MISSING").arg(blocks.join(QStringLiteral(", ")));
+    }
+    if (!verifyDifferences_.empty()) {
+        if (!text.isEmpty()) {
+            text += QLatin1Char('\n');
+        }
+        text += hub_.text("IDS_VERIFY_FAILED").arg(verifyDifferences_.size());
+        for (std::size_t i = 0; i < verifyDifferences_.size() && i < kListedDifferences; ++i) {
+            text += QLatin1Char('\n') + differenceLine(hub_, verifyDifferences_[i]);
+        }
+        if (verifyDifferences_.size() > kListedDifferences) {
+            text += QLatin1Char('\n') +
+                    hub_.text("IDS_CMP_MORE").arg(verifyDifferences_.size() - kListedDifferences);
+        }
+    }
+    hub_.ask(this, QMessageBox::Warning, hub_.title(), text, QMessageBox::Ok);
+    done(kClosedResult);
 }
 
 void CRWDlg::askPassword() {
@@ -219,7 +314,8 @@ void CRWDlg::askPassword() {
 
 void CRWDlg::showProgress(int code) {
     const TransferBlock& block = job_->block();
-    prompt_->setText(statusText(code) + QString::asprintf(" %d%%", block.progressPercent()));
+    const QString what = verifying_ ? hub_.text("IDS_VERIFYING") : statusText(code);
+    prompt_->setText(what + QString::asprintf(" %d%%", block.progressPercent()));
     progress_->setValue(block.progressBar());
 }
 
@@ -227,6 +323,13 @@ void CRWDlg::failed(int code) {
     endTransfer(code);
     // A write that fails before its data phase reports the read status;
     // the radio has not been changed then, and the user should know.
+    if (verifying_) {
+        verifying_ = false;
+        prompt_->setText(hub_.text("IDS_VERIFY_READ_FAILED") + QLatin1Char('\n') +
+                         statusText(code) + linkDetail());
+        start_->setEnabled(true);
+        return;
+    }
     const QString text = !reading() && code == status::kReadError ? hub_.text("IDS_ERR_WRITE_START")
                          : !reading() && dataSent_ ? hub_.text("IDS_ERR_WRITE") + QLatin1Char(' ') +
                                                          hub_.text("IDS_WRITE_PARTIAL")
@@ -236,11 +339,18 @@ void CRWDlg::failed(int code) {
 }
 
 void CRWDlg::endTransfer(int code) {
+    finishJob();
+    outcome_ = code;
+}
+
+void CRWDlg::finishJob() {
     timer_.stop();
     // The worker sets its final status on its way out; once it has ended, its
     // image copy and its link are settled and may be looked at.
     job_->join();
-    outcome_ = code;
+    if (verify_ != nullptr) {
+        verify_->setEnabled(true);
+    }
 }
 
 QString CRWDlg::statusText(int code) {

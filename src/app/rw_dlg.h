@@ -5,9 +5,13 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "exchange/text_form.h"
 #include "link/transfer.h"
 
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -22,7 +26,9 @@ class CDocHub;
 // messages and the password prompt. A finished read replaces the document's
 // image through the hub (present, untitled, normalised; the tree and every
 // view follow its signal). A write sends a copy stamped with today's date
-// and leaves the document as it is.
+// and leaves the document as it is; with "Verify after writing" (remembered
+// in the settings) a finished write is followed by a read of the radio into
+// a copy, compared field by field with what was sent.
 //
 // The worker owns its image copy and its link for its whole life; closing
 // the dialog while it runs cancels it, and the dialog closes once the worker
@@ -63,6 +69,13 @@ public:
     // The status the last transfer ended with (0 before one ended, or after
     // a cancel).
     int outcome() const { return outcome_; }
+    // The write is being read back to verify it.
+    bool verifying() const { return verifying_; }
+    // After a verified write: whether the radio held what was sent, and the
+    // differences it did not (empty before a verification ended).
+    std::optional<bool> verified() const { return verified_; }
+    const std::vector<FieldDifference>& verifyDifferences() const { return verifyDifferences_; }
+    QCheckBox* verifyBox() const { return verify_; }
     // The block of the running or last transfer; nullptr before the first.
     const link::TransferBlock* transferBlock() const;
 
@@ -83,6 +96,10 @@ private:
     void showProgress(int code);
     void failed(int code);
     void endTransfer(int code);
+    // Stops watching the worker once it has ended.
+    void finishJob();
+    void startReadBack();
+    void readBackDone();
     QString statusText(int code);
     QString linkDetail() const;
     // The blocks the last transfer left out for want of a sector ("5, 7");
@@ -96,6 +113,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QPushButton* start_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QCheckBox* verify_ = nullptr;
     QTimer timer_;
     TransportFactory factory_;
     std::function<std::chrono::year_month_day()> today_;
@@ -104,6 +122,11 @@ private:
     // A write has sent data: a cancel now leaves the radio with part of it.
     bool dataSent_ = false;
     int outcome_ = link::status::kIdle;
+    bool verifying_ = false;
+    // The copy a write sent, to compare the radio with.
+    CodeplugImage sent_;
+    std::optional<bool> verified_;
+    std::vector<FieldDifference> verifyDifferences_;
     // Last: destroyed first, so the worker has ended before anything it
     // reports to is gone.
     std::unique_ptr<link::TransferJob> job_;

@@ -17,7 +17,7 @@
 #include "cli/text_commands.h"
 #include "document/cdmr_doc.h"
 #include "document/data_file.h"
-#include "image/regions.h"
+#include "exchange/text_document.h"
 #include "link/exchanges.h"
 #include "link/link_string.h"
 #include "link/sector_map.h"
@@ -270,19 +270,7 @@ bool verifyRadio(CliRun& run, const std::string& link, const std::optional<std::
         run.fail("verification failed: the radio lacks blocks " + blockList(result.skipped));
         return false;
     }
-    const int firstSent = alignmentWritten ? kAlignmentBlock : kAlignmentBlock + 1;
-    const std::size_t own = static_cast<std::size_t>(firstSent) * kPageSize;
-    const auto radio = result.image.bytes(0, own);
-    std::copy(radio.begin(), radio.end(), written.bytes(0, own).begin());
-    // Each block's tag byte is the transfer's to set.
-    for (std::size_t page = 0; page < kPageCount; ++page) {
-        const std::size_t tag = page * kPageSize + kTagOffset;
-        written.setU8(tag, result.image.u8(tag));
-    }
-    // A write dates the copy it sends: the date is the radio's, not the file's.
-    const auto date = result.image.bytes(regions::kSaveDate, regions::kSaveDateSize);
-    std::copy(date.begin(), date.end(),
-              written.bytes(regions::kSaveDate, regions::kSaveDateSize).begin());
+    written = expectedReadBack(std::move(written), result.image, alignmentWritten);
     if (!reportDifferences(run, written, result.image)) {
         run.fail("verification failed: the radio does not hold " + what +
                  " (the differences are listed above)");

@@ -9,6 +9,7 @@
 
 #include "document/cdmr_doc.h"
 #include "document/data_file.h"
+#include "exchange/text_document.h"
 #include "exchange/text_form.h"
 #include "image/text_encoding.h"
 #include "resources/settings_file.h"
@@ -16,9 +17,6 @@
 namespace dmrcps::cli {
 
 namespace {
-
-constexpr std::chrono::year_month_day kTextBaseDay{std::chrono::year{2000}, std::chrono::month{1},
-                                                   std::chrono::day{1}};
 
 bool isText(const std::string& path) {
     const auto ext = std::filesystem::path(path).extension().string();
@@ -48,21 +46,19 @@ std::optional<std::string> readText(CliRun& run, const std::string& path) {
 // A data file, or a text applied over the new image; normalised as opening
 // it in the application would.
 std::optional<CodeplugImage> loadEither(CliRun& run, const std::string& path) {
-    CDMRDoc doc;
     if (isText(path)) {
         const auto text = readText(run, path);
         if (!text) {
             return std::nullopt;
         }
-        TextImport result = importText(*text, textBase(run));
+        TextImport result = importDocumentText(*text, textBase(run));
         if (result.error) {
             run.fail(path + ": " + escapeControls(result.error->describe()));
             return std::nullopt;
         }
-        doc.setContent({*result.image, 0, 0, doc.bandLimits()});
-        doc.normalise();
-        return doc.image();
+        return *result.image;
     }
+    CDMRDoc doc;
     const FileResult loaded = doc.load(path);
     if (!loaded) {
         run.fail(fileErrorText(loaded, run.lang()));
@@ -74,11 +70,9 @@ std::optional<CodeplugImage> loadEither(CliRun& run, const std::string& path) {
 }  // namespace
 
 CodeplugImage textBase(CliRun& run) {
-    CDMRDoc doc;
     const AppSettings* settings = run.settings();
-    doc.newDocument(settings ? settings->settings() : SettingsFile(std::filesystem::path()),
-                    run.lang(), kTextBaseDay);
-    return doc.image();
+    return dmrcps::textBase(settings ? settings->settings() : SettingsFile(std::filesystem::path()),
+                            run.lang());
 }
 
 bool reportDifferences(CliRun& run, const CodeplugImage& expected, const CodeplugImage& actual) {
@@ -138,15 +132,12 @@ void addTextCommands(CLI::App& app, CliRun& run) {
         } else {
             base = textBase(run);
         }
-        TextImport result = importText(*text, std::move(base));
+        TextImport result = importDocumentText(*text, std::move(base));
         if (result.error) {
             run.fail((*paths)[0] + ": " + escapeControls(result.error->describe()));
             return;
         }
-        CDMRDoc doc;
-        doc.setContent({*result.image, 0, 0, doc.bandLimits()});
-        doc.normalise();
-        const FileResult saved = writeDataFile((*paths)[1], doc.image());
+        const FileResult saved = writeDataFile((*paths)[1], *result.image);
         if (!saved) {
             run.fail(fileErrorText(saved, run.lang()));
         }

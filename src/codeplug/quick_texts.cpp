@@ -94,7 +94,6 @@ const TableFields& quickTextTableFields() {
         .capacity = regions::kQuickTextCapacity,
         .offset = [](std::size_t i, std::uint8_t) { return regions::quickTextOffset(i); },
         .fields = kQuickTextFields,
-        .nameField = 1,
         .presence = Presence::Counted8,
         .presenceAt = regions::kQuickTextCount,
         .partSizes = {regions::kQuickTextSize},

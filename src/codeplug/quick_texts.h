@@ -19,7 +19,8 @@ namespace dmrcps {
 
 inline constexpr std::size_t kQuickTextMaxLength = 128;
 
-// The quick text record's fields: the length byte and the text.
+// The quick text record's fields: the length byte and the text. Texts may
+// repeat, so a quick text has no name and is referred to by its number.
 namespace quick_text_fields {
 inline constexpr Field kLength = byteField("length", 0);
 inline constexpr Field kText = text("text", 1, kQuickTextMaxLength);

@@ -264,6 +264,18 @@ bool AppSettings::switchLanguage(const std::string& name) {
     return true;
 }
 
+bool AppSettings::verifyAfterWrite() const {
+    if (verifyAfterWrite_) {
+        return *verifyAfterWrite_;
+    }
+    return settings_.get("setup", "VerifyAfterWrite") == "1";
+}
+
+bool AppSettings::setVerifyAfterWrite(bool on) {
+    verifyAfterWrite_ = on;
+    return settings_.set("setup", "VerifyAfterWrite", on ? "1" : "0");
+}
+
 void AppSettings::saveOnExit() {
     lang_->close();
     settings_.set("setup", "BinFile", lastDataDir_.string());

@@ -95,6 +95,12 @@ public:
     const std::filesystem::path& lastDataDir() const { return lastDataDir_; }
     void setLastDataDir(std::filesystem::path dir) { lastDataDir_ = std::move(dir); }
 
+    // Whether a write to the radio is read back and compared with what was
+    // sent ("VerifyAfterWrite" of [setup]). The setter returns false when the
+    // settings file cannot be written; the choice then holds for this run.
+    bool verifyAfterWrite() const;
+    bool setVerifyAfterWrite(bool on);
+
     const std::string& radioType() const { return radioType_; }
     const std::string& title() const { return title_; }
     const std::string& version() const { return version_; }
@@ -117,6 +123,7 @@ private:
     std::unique_ptr<LangReader> lang_;
     std::string languageName_;
     std::filesystem::path lastDataDir_;
+    std::optional<bool> verifyAfterWrite_;
     std::string radioType_;
     std::string title_;
     std::string version_;

@@ -145,11 +145,12 @@ private slots:
         dialog.upgradeButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.progressValue() > 0, 10000);
         const int before = counter.paints.load();
-        QTest::qWait(400);
+        // The bar moves and is repainted while the worker talks to the radio
+        // (a busy machine paints more slowly, so the count is waited for).
+        QTRY_VERIFY2_WITH_TIMEOUT(counter.paints.load() - before >= 5,
+                                  qPrintable(QString::number(counter.paints.load() - before)),
+                                  5000);
         QVERIFY(dialog.running());
-        // The bar moves and is repainted while the worker talks to the radio.
-        QVERIFY2(counter.paints.load() - before >= 5,
-                 qPrintable(QString::number(counter.paints.load() - before)));
 
         // The link is taken: the clock is refused with a message.
         dialog.clockButton()->click();

@@ -328,6 +328,24 @@ TEST_F(LinkCliTest, WriteThenReadRoundTripsAgainstTheSimOverTcp) {
     EXPECT_GT(std::stoull(m[2]), 1000u);
 }
 
+TEST_F(LinkCliTest, WriteVerifyPassesForAFileWhoseBlocksCarryNoTags) {
+    save(dir / "radio.data", patternImage(1));
+    // As a new document is: the transfer stamps each block's tag into what
+    // it sends, and the comparison must expect it there.
+    CodeplugImage image = patternImage(7);
+    for (const int b : link::transferBlocks()) {
+        image.setU8(static_cast<std::size_t>(b) * kSectorSize + link::kTagOffset, 0);
+    }
+    save(dir / "in.data", image);
+    SimProcess sim({"--image", (dir / "radio.data").string(), "--shuffle", "5"}, dir);
+    ASSERT_FALSE(sim.link().empty());
+    const Result w =
+        runProgram({"write", (dir / "in.data").string(), "--verify", "--link", sim.link()}, dir);
+    EXPECT_EQ(w.code, kExitOk) << w.out << w.err;
+    EXPECT_NE(w.out.find("verified: the radio holds"), std::string::npos) << w.out;
+    EXPECT_EQ(sim.stop(), kExitOk);
+}
+
 TEST_F(LinkCliTest, ASimThatForgetsAWriteAcknowledgesItAndLosesOnePiece) {
     save(dir / "radio.data", patternImage(1));
     const CodeplugImage image = patternImage(7);
