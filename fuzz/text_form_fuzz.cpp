@@ -1,5 +1,7 @@
-// The codeplug as text: any text the import takes must export again to a
-// text that gives the same image back, and nothing may crash the reader.
+// The codeplug as text: the small reader of the program's own texts reads
+// whatever it takes as the general YAML reader does; any text the import
+// takes must export again to a text that gives the same image back; and
+// nothing may crash either reader.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +30,9 @@ const dmrcps::CodeplugImage& base() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace dmrcps;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (!plainReaderAgrees(text)) {
+        __builtin_trap();
+    }
     const TextImport first = importText(text, base());
     if (!first.image) {
         return 0;

@@ -341,37 +341,314 @@ std::vector<std::pair<std::size_t, std::size_t>> differingRuns(Differs differs) 
 
 // --- Reading the text ---
 
-int lineOf(const YAML::Node& node) {
-    const YAML::Mark mark = node.Mark();
-    return mark.is_null() ? 0 : mark.line + 1;
-}
-
 struct Refusal {
     TextError error;
 };
 
-[[noreturn]] void refuse(const YAML::Node& node, std::string where, std::string message) {
-    throw Refusal{TextError{lineOf(node), std::move(where), std::move(message)}};
+// The document as a tree of scalars, maps and lists, with the line each
+// node starts on. The texts this program writes are read by a small reader
+// of exactly that shape; anything else a person may write in YAML goes
+// through yaml-cpp, whose general reader is many times slower.
+struct Tree {
+    enum class Kind { Null, Scalar, Map, List };
+    Kind kind = Kind::Null;
+    std::string scalar;
+    int line = 0;
+    std::vector<Tree> keys;   // a map's keys, beside their values
+    std::vector<Tree> items;  // a map's values, or a list's items
+
+    bool isNull() const { return kind == Kind::Null; }
+    const Tree* find(std::string_view key) const {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].kind == Kind::Scalar && keys[i].scalar == key) {
+                return &items[i];
+            }
+        }
+        return nullptr;
+    }
+    bool operator==(const Tree&) const = default;
+};
+
+Tree fromYaml(const YAML::Node& node) {
+    Tree t;
+    const YAML::Mark mark = node.Mark();
+    t.line = mark.is_null() ? 0 : mark.line + 1;
+    if (node.IsScalar()) {
+        t.kind = Tree::Kind::Scalar;
+        t.scalar = node.Scalar();
+    } else if (node.IsSequence()) {
+        t.kind = Tree::Kind::List;
+        for (const auto& item : node) {
+            t.items.push_back(fromYaml(item));
+        }
+    } else if (node.IsMap()) {
+        t.kind = Tree::Kind::Map;
+        for (const auto& item : node) {
+            t.keys.push_back(fromYaml(item.first));
+            t.items.push_back(fromYaml(item.second));
+        }
+    }
+    return t;
 }
 
-std::string scalarOf(const YAML::Node& node, const std::string& where) {
-    if (node.IsNull()) {
+// The reader of the shape exportText writes: block maps and lists indented
+// by spaces, "- key: value" list items, one-line [lists] and {maps}, plain
+// and double-quoted scalars, whole-line comments. Nothing when the text
+// leaves that shape.
+class PlainReader {
+public:
+    explicit PlainReader(std::string_view text) {
+        std::size_t start = 0;
+        int number = 1;
+        while (start <= text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) {
+                end = text.size();
+            }
+            std::string_view line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r') {
+                line.remove_suffix(1);
+            }
+            const std::size_t indent = line.find_first_not_of(' ');
+            if (indent != std::string_view::npos && line[indent] != '#') {
+                lines_.push_back({line, indent, number});
+            }
+            start = end + 1;
+            ++number;
+        }
+    }
+
+    std::optional<Tree> read() {
+        try {
+            if (lines_.empty() || lines_[0].indent != 0) {
+                return std::nullopt;
+            }
+            Tree root = block(0);
+            if (next_ != lines_.size()) {
+                return std::nullopt;
+            }
+            return root;
+        } catch (const Leave&) {
+            return std::nullopt;
+        }
+    }
+
+private:
+    struct Line {
+        std::string_view text;
+        std::size_t indent;
+        int number;
+    };
+    struct Leave {};
+
+    [[noreturn]] static void leave() { throw Leave{}; }
+
+    static bool keyChar(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    }
+
+    // A map or a list whose lines start at column `indent`.
+    Tree block(std::size_t indent) {
+        const Line& first = lines_[next_];
+        if (first.text.substr(first.indent).starts_with("- ")) {
+            Tree list{Tree::Kind::List, {}, first.number, {}, {}};
+            while (next_ < lines_.size() && lines_[next_].indent == indent &&
+                   lines_[next_].text.substr(indent).starts_with("- ")) {
+                const Line& line = lines_[next_];
+                const std::string_view rest = line.text.substr(indent + 2);
+                if (!rest.empty() && (rest[0] == '{' || rest[0] == '[' || rest[0] == '"')) {
+                    ++next_;
+                    list.items.push_back(inlineValue(rest, line.number));
+                } else {
+                    // "- key: value", the map going on at indent + 2.
+                    list.items.push_back(map(indent + 2, rest, line.number));
+                }
+            }
+            return list;
+        }
+        return map(indent, first.text.substr(indent), first.number);
+    }
+
+    // A map whose first entry is `head` (on line `number`) and whose further
+    // entries are the lines at `indent`.
+    Tree map(std::size_t indent, std::string_view head, int number) {
+        Tree m{Tree::Kind::Map, {}, number, {}, {}};
+        ++next_;
+        entry(m, head, number, indent);
+        while (next_ < lines_.size() && lines_[next_].indent == indent &&
+               !lines_[next_].text.substr(indent).starts_with("- ")) {
+            const Line& line = lines_[next_++];
+            entry(m, line.text.substr(indent), line.number, indent);
+        }
+        if (next_ < lines_.size() && lines_[next_].indent > indent) {
+            leave();
+        }
+        return m;
+    }
+
+    void entry(Tree& m, std::string_view text, int number, std::size_t indent) {
+        std::size_t k = 0;
+        while (k < text.size() && keyChar(text[k])) {
+            ++k;
+        }
+        if (k == 0 || k >= text.size() || text[k] != ':' ||
+            (k + 1 < text.size() && text[k + 1] != ' ')) {
+            leave();
+        }
+        m.keys.push_back({Tree::Kind::Scalar, std::string(text.substr(0, k)), number, {}, {}});
+        const std::string_view rest = k + 2 <= text.size() ? text.substr(k + 2) : "";
+        if (!rest.empty()) {
+            m.items.push_back(inlineValue(rest, number));
+        } else if (next_ < lines_.size() && lines_[next_].indent > indent) {
+            m.items.push_back(block(lines_[next_].indent));
+        } else {
+            // An empty value: where the general reader places it is its own
+            // business.
+            leave();
+        }
+    }
+
+    // A value that fills the rest of a line.
+    Tree inlineValue(std::string_view text, int number) {
+        std::size_t at = 0;
+        Tree value = flowValue(text, at, number, false);
+        if (at != text.size()) {
+            leave();
+        }
+        return value;
+    }
+
+    Tree flowValue(std::string_view text, std::size_t& at, int number, bool inFlow) {
+        if (at < text.size() && (text[at] == '[' || text[at] == '{')) {
+            const bool isMap = text[at] == '{';
+            const char close = isMap ? '}' : ']';
+            Tree t{isMap ? Tree::Kind::Map : Tree::Kind::List, {}, number, {}, {}};
+            ++at;
+            if (at < text.size() && text[at] == close) {
+                ++at;
+                return t;
+            }
+            while (true) {
+                if (isMap) {
+                    const std::size_t k = at;
+                    while (at < text.size() && keyChar(text[at])) {
+                        ++at;
+                    }
+                    if (at == k || text.substr(at, 2) != ": ") {
+                        leave();
+                    }
+                    t.keys.push_back(
+                        {Tree::Kind::Scalar, std::string(text.substr(k, at - k)), number, {}, {}});
+                    at += 2;
+                }
+                t.items.push_back(flowValue(text, at, number, true));
+                if (at < text.size() && text[at] == close) {
+                    ++at;
+                    return t;
+                }
+                if (text.substr(at, 2) != ", ") {
+                    leave();
+                }
+                at += 2;
+            }
+        }
+        if (at < text.size() && text[at] == '"') {
+            return {Tree::Kind::Scalar, quoted(text, at), number, {}, {}};
+        }
+        const std::size_t start = at;
+        while (at < text.size() &&
+               !(inFlow && (text[at] == ',' || text[at] == ']' || text[at] == '}'))) {
+            ++at;
+        }
+        const std::string_view plain = text.substr(start, at - start);
+        if (plain.empty() || plain.find_first_of(":#'&*!|>%@`{}[]\t") != std::string_view::npos ||
+            plain.front() == '-' || plain.front() == '?' || plain.front() == ' ' ||
+            plain.back() == ' ') {
+            leave();
+        }
+        if (plain == "~" || plain == "null" || plain == "Null" || plain == "NULL") {
+            return {Tree::Kind::Null, {}, number, {}, {}};
+        }
+        return {Tree::Kind::Scalar, std::string(plain), number, {}, {}};
+    }
+
+    static std::string quoted(std::string_view text, std::size_t& at) {
+        std::string out;
+        for (++at; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == '"') {
+                ++at;
+                return out;
+            }
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (++at >= text.size()) {
+                leave();
+            }
+            switch (text[at]) {
+                case '"':
+                case '\\':
+                    out += text[at];
+                    break;
+                case 'x': {
+                    // Only what the writer escapes: control characters.
+                    const int hi = at + 2 < text.size() ? codec::hexDigitValue(text[at + 1]) : -1;
+                    const int lo = at + 2 < text.size() ? codec::hexDigitValue(text[at + 2]) : -1;
+                    if (hi < 0 || lo < 0 || hi > 7) {
+                        leave();
+                    }
+                    out += static_cast<char>(hi << 4 | lo);
+                    at += 2;
+                    break;
+                }
+                default:
+                    leave();
+            }
+        }
+        leave();
+    }
+
+    std::vector<Line> lines_;
+    std::size_t next_ = 0;
+};
+
+Tree parseTree(std::string_view text) {
+    if (auto plain = PlainReader(text).read()) {
+        return *plain;
+    }
+    try {
+        return fromYaml(YAML::Load(std::string(text)));
+    } catch (const YAML::Exception& e) {
+        throw Refusal{TextError{e.mark.is_null() ? 0 : e.mark.line + 1, "", e.msg}};
+    }
+}
+
+[[noreturn]] void refuse(const Tree& node, std::string where, std::string message) {
+    throw Refusal{TextError{node.line, std::move(where), std::move(message)}};
+}
+
+std::string scalarOf(const Tree& node, const std::string& where) {
+    if (node.isNull()) {
         return {};
     }
-    if (!node.IsScalar()) {
+    if (node.kind != Tree::Kind::Scalar) {
         refuse(node, where, "expected a single value, not a list or a map");
     }
-    return node.Scalar();
+    return node.scalar;
 }
 
-Record readRecord(const YAML::Node& node, const TableFields& t, const std::string& where,
+Record readRecord(const Tree& node, const TableFields& t, const std::string& where,
                   std::size_t position) {
-    if (!node.IsMap()) {
+    if (node.kind != Tree::Kind::Map) {
         refuse(node, where, "expected a map of field names to values");
     }
-    Record record{position, {}, lineOf(node)};
+    Record record{position, {}, node.line};
     bool slotSeen = false;
-    for (const auto& item : node) {
+    for (std::size_t n = 0; n < node.keys.size(); ++n) {
+        const std::pair<const Tree&, const Tree&> item{node.keys[n], node.items[n]};
         const std::string key = scalarOf(item.first, where);
         if (slotted(t) && key == "slot") {
             const std::string text = scalarOf(item.second, where + ".slot");
@@ -394,13 +671,13 @@ Record readRecord(const YAML::Node& node, const TableFields& t, const std::strin
         }
         if (f->count == 1) {
             record.values.push_back(
-                {f, 0, scalarOf(item.second, where + "." + key), lineOf(item.second)});
+                {f, 0, scalarOf(item.second, where + "." + key), item.second.line});
             continue;
         }
         // A repeated field is a list of its elements.
-        const YAML::Node& list = item.second;
-        if (!list.IsSequence() || list.size() > f->count ||
-            (!trimsTrailingNone(*f) && list.size() != f->count)) {
+        const Tree& list = item.second;
+        if (list.kind != Tree::Kind::List || list.items.size() > f->count ||
+            (!trimsTrailingNone(*f) && list.items.size() != f->count)) {
             refuse(list, where + "." + key,
                    "expected a list of " +
                        (trimsTrailingNone(*f) ? "at most " + std::to_string(f->count)
@@ -408,11 +685,11 @@ Record readRecord(const YAML::Node& node, const TableFields& t, const std::strin
                        " values");
         }
         for (std::size_t e = 0; e < f->count; ++e) {
-            if (e < list.size()) {
+            if (e < list.items.size()) {
                 const std::string path = where + "." + key + "[" + std::to_string(e + 1) + "]";
-                record.values.push_back({f, e, scalarOf(list[e], path), lineOf(list[e])});
+                record.values.push_back({f, e, scalarOf(list.items[e], path), list.items[e].line});
             } else {
-                record.values.push_back({f, e, std::string(kNone), lineOf(list)});
+                record.values.push_back({f, e, std::string(kNone), list.line});
             }
         }
     }
@@ -422,30 +699,30 @@ Record readRecord(const YAML::Node& node, const TableFields& t, const std::strin
     return record;
 }
 
-Table readTable(const YAML::Node& node, const TableFields& t) {
-    Table table{&t, {}, lineOf(node)};
+Table readTable(const Tree& node, const TableFields& t) {
+    Table table{&t, {}, node.line};
     const std::string name(t.name);
     if (t.presence == Presence::Single) {
         table.records.push_back(readRecord(node, t, name, 0));
         return table;
     }
-    if (!node.IsSequence()) {
+    if (node.kind != Tree::Kind::List) {
         refuse(node, name, "expected a list of " + std::string(t.recordWord) + " records");
     }
-    if (node.size() > t.capacity) {
+    if (node.items.size() > t.capacity) {
         refuse(node, name,
-               "holds " + std::to_string(node.size()) + " records; the radio holds at most " +
+               "holds " + std::to_string(node.items.size()) + " records; the radio holds at most " +
                    std::to_string(t.capacity));
     }
-    if (!slotted(t) && t.presence != Presence::Fixed && node.size() == 0) {
+    if (!slotted(t) && t.presence != Presence::Fixed && node.items.empty()) {
         refuse(node, name, "expected at least one record");
     }
     std::vector<std::size_t> seen;
-    for (std::size_t i = 0; i < node.size(); ++i) {
+    for (std::size_t i = 0; i < node.items.size(); ++i) {
         const std::string where = name + "[" + std::to_string(i + 1) + "]";
-        Record r = readRecord(node[i], t, where, i);
+        Record r = readRecord(node.items[i], t, where, i);
         if (std::find(seen.begin(), seen.end(), r.index) != seen.end()) {
-            refuse(node[i], where, "slot " + std::to_string(r.index + 1) + " is given twice");
+            refuse(node.items[i], where, "slot " + std::to_string(r.index + 1) + " is given twice");
         }
         seen.push_back(r.index);
         table.records.push_back(std::move(r));
@@ -453,39 +730,41 @@ Table readTable(const YAML::Node& node, const TableFields& t) {
     return table;
 }
 
-std::vector<RawRun> readRaw(const YAML::Node& node) {
-    if (!node.IsSequence()) {
+std::vector<RawRun> readRaw(const Tree& node) {
+    if (node.kind != Tree::Kind::List) {
         refuse(node, "raw", "expected a list of {at: ADDRESS, hex: BYTES}");
     }
     std::vector<RawRun> runs;
-    for (std::size_t i = 0; i < node.size(); ++i) {
-        const YAML::Node item = node[i];
+    for (std::size_t i = 0; i < node.items.size(); ++i) {
+        const Tree& item = node.items[i];
         const std::string where = "raw[" + std::to_string(i + 1) + "]";
-        if (!item.IsMap() || !item["at"] || !item["hex"] || item.size() != 2) {
+        const Tree* atNode = item.find("at");
+        const Tree* hexNode = item.find("hex");
+        if (item.kind != Tree::Kind::Map || !atNode || !hexNode || item.keys.size() != 2) {
             refuse(item, where, "expected {at: ADDRESS, hex: BYTES}");
         }
-        const std::string at = scalarOf(item["at"], where + ".at");
+        const std::string at = scalarOf(*atNode, where + ".at");
         std::size_t address = 0;
         const bool hexAddress = at.size() > 2 && at[0] == '0' && (at[1] == 'x' || at[1] == 'X');
         const char* first = at.data() + (hexAddress ? 2 : 0);
         const auto* end = at.data() + at.size();
         const auto [ptr, ec] = std::from_chars(first, end, address, hexAddress ? 16 : 10);
         if (at.empty() || ec != std::errc() || ptr != end || address >= kImageSize) {
-            refuse(item["at"], where + ".at",
+            refuse(*atNode, where + ".at",
                    "expected an address 0x00000..0x3bfff, not '" + at + "'");
         }
-        const std::string hex = scalarOf(item["hex"], where + ".hex");
-        RawRun run{address, {}, lineOf(item)};
+        const std::string hex = scalarOf(*hexNode, where + ".hex");
+        RawRun run{address, {}, item.line};
         for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
             const int hi = codec::hexDigitValue(hex[k]);
             const int lo = codec::hexDigitValue(hex[k + 1]);
             if (hi < 0 || lo < 0) {
-                refuse(item["hex"], where + ".hex", "expected pairs of hexadecimal digits");
+                refuse(*hexNode, where + ".hex", "expected pairs of hexadecimal digits");
             }
             run.bytes.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
         }
         if (hex.empty() || hex.size() % 2 != 0) {
-            refuse(item["hex"], where + ".hex", "expected pairs of hexadecimal digits");
+            refuse(*hexNode, where + ".hex", "expected pairs of hexadecimal digits");
         }
         if (run.bytes.size() > kImageSize - address) {
             refuse(item, where, "bytes past the end of the image (0x3c000)");
@@ -496,22 +775,18 @@ std::vector<RawRun> readRaw(const YAML::Node& node) {
 }
 
 Model readText(std::string_view text) {
-    YAML::Node root;
-    try {
-        root = YAML::Load(std::string(text));
-    } catch (const YAML::Exception& e) {
-        throw Refusal{TextError{e.mark.is_null() ? 0 : e.mark.line + 1, "", e.msg}};
-    }
-    if (!root.IsMap()) {
+    const Tree root = parseTree(text);
+    if (root.kind != Tree::Kind::Map) {
         refuse(root, "", "expected a codeplug text: a map starting with 'schema: 1'");
     }
-    const YAML::Node schema = root["schema"];
-    if (!schema || scalarOf(schema, "schema") != std::to_string(kTextFormSchema)) {
-        refuse(schema ? schema : root, "schema",
+    const Tree* schema = root.find("schema");
+    if (!schema || scalarOf(*schema, "schema") != std::to_string(kTextFormSchema)) {
+        refuse(schema ? *schema : root, "schema",
                "expected 'schema: " + std::to_string(kTextFormSchema) + "'");
     }
     Model model;
-    for (const auto& item : root) {
+    for (std::size_t n = 0; n < root.keys.size(); ++n) {
+        const std::pair<const Tree&, const Tree&> item{root.keys[n], root.items[n]};
         const std::string key = scalarOf(item.first, "");
         if (key == "schema") {
             continue;
@@ -667,6 +942,18 @@ std::string TextError::describe() const {
         s += where + ": ";
     }
     return s + message;
+}
+
+bool plainReaderAgrees(std::string_view text) {
+    const auto plain = PlainReader(text).read();
+    if (!plain) {
+        return true;
+    }
+    try {
+        return *plain == fromYaml(YAML::Load(std::string(text)));
+    } catch (const YAML::Exception&) {
+        return false;
+    }
 }
 
 TextImport importText(std::string_view text, CodeplugImage base) {

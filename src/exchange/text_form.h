@@ -64,4 +64,10 @@ struct FieldDifference {
 // that differs where no reported field explains it.
 std::vector<FieldDifference> compareImages(const CodeplugImage& a, const CodeplugImage& b);
 
+// The texts this program writes are read by a small reader of their own
+// shape, anything else by the general YAML reader. True when the small
+// reader declines `text` or reads it as the general one does (lines
+// included); for the tests and the fuzzer.
+bool plainReaderAgrees(std::string_view text);
+
 }  // namespace dmrcps

@@ -9,6 +9,7 @@
 #include "document/cdmr_doc.h"
 #include "document/default_codeplug.h"
 #include "image/regions.h"
+#include "image/text_encoding.h"
 #include "resources/lang_reader.h"
 #include "test_support.h"
 
@@ -96,6 +97,7 @@ protected:
 
     void expectRoundTrip(const CodeplugImage& image) {
         const std::string text = exportText(image, base_);
+        EXPECT_TRUE(plainReaderAgrees(text));
         const TextImport back = importText(text, base_);
         ASSERT_FALSE(back.error) << back.error->describe();
         EXPECT_TRUE(*back.image == image) << compareImages(image, *back.image).front().describe();
@@ -175,6 +177,24 @@ TEST_F(TextFormTest, BadTextIsRefusedWithItsLine) {
         EXPECT_EQ(result.error->line, c.line) << result.error->describe();
         EXPECT_NE(result.error->describe().find(c.says), std::string::npos)
             << result.error->describe();
+    }
+}
+
+TEST(TextFormReaders, TheSmallReaderReadsAsTheGeneralOneOrDeclines) {
+    for (const char* text : {
+             "schema: 1\nchannels:\n  - name: \"A \\\"b\\\" \\x01\"\n    receive: 438.125\n",
+             "# a comment\nschema: 1\n\nvfo:\n  - {}\n  - {power: high, receive: \"\"}\n",
+             "schema: 1\nzones:\n  - name: \"Z\"\n    channels_a: [\"A\", B, \"#3\"]\n",
+             "schema: 1\nraw:\n  - {at: 0x02005, hex: a1b2}\nchannels: []\n",
+             "schema: 1\r\nchannels:\r\n  - name: ~\r\n    power:\r\n",
+             "schema: 1\nchannels:\n- name: x\n",           // a list at its key's indent
+             "schema: 1\nchannels:\n  - name: 'single'\n",  // single quotes
+             "schema: 1\nkey: value # comment\n",
+             "schema: 1\nchannels:\n  - name: a: b\n",
+             "schema: 1\n  indented: 2\n",
+             "schema: 1\nchannels: [\n",
+         }) {
+        EXPECT_TRUE(plainReaderAgrees(text)) << escapeControls(text);
     }
 }
 
