@@ -397,7 +397,7 @@ Tree fromYaml(const YAML::Node& node) {
 // leaves that shape.
 class PlainReader {
 public:
-    explicit PlainReader(std::string_view text) {
+    explicit PlainReader(std::string_view text) : text_(text) {
         std::size_t start = 0;
         int number = 1;
         while (start <= text.size()) {
@@ -409,6 +409,12 @@ public:
             if (!line.empty() && line.back() == '\r') {
                 line.remove_suffix(1);
             }
+            // Control characters (a NUL ends the general reader's input) and
+            // non-printing ones are the general reader's to judge.
+            controls_ = controls_ || std::any_of(line.begin(), line.end(), [](char c) {
+                            const auto b = static_cast<unsigned char>(c);
+                            return b < 0x20 || b == 0x7f;
+                        });
             const std::size_t indent = line.find_first_not_of(' ');
             if (indent != std::string_view::npos && line[indent] != '#') {
                 lines_.push_back({line, indent, number});
@@ -420,7 +426,7 @@ public:
 
     std::optional<Tree> read() {
         try {
-            if (lines_.empty() || lines_[0].indent != 0) {
+            if (lines_.empty() || lines_[0].indent != 0 || controls_ || !validUtf8(text_)) {
                 return std::nullopt;
             }
             Tree root = block(0);
@@ -611,8 +617,33 @@ private:
         leave();
     }
 
+    // Whether `text` is well-formed UTF-8 (the general reader replaces what
+    // is not).
+    static bool validUtf8(std::string_view text) {
+        for (std::size_t i = 0; i < text.size();) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            const std::size_t length = b < 0x80           ? 1
+                                       : (b >> 5) == 0x6  ? 2
+                                       : (b >> 4) == 0xE  ? 3
+                                       : (b >> 3) == 0x1E ? 4
+                                                          : 0;
+            if (length == 0 || i + length > text.size()) {
+                return false;
+            }
+            for (std::size_t k = 1; k < length; ++k) {
+                if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                    return false;
+                }
+            }
+            i += length;
+        }
+        return true;
+    }
+
+    std::string_view text_;
     std::vector<Line> lines_;
     std::size_t next_ = 0;
+    bool controls_ = false;
 };
 
 Tree parseTree(std::string_view text) {
