@@ -15,10 +15,12 @@
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "document/data_file.h"
 #include "exchange/csv_reader.h"
 #include "image/text_encoding.h"
 
@@ -564,18 +566,11 @@ std::optional<SheetError> writeCsv(const std::filesystem::path& path, const Shee
 }
 
 std::optional<SheetError> writeTextFile(const std::filesystem::path& path, std::string_view text) {
-    const std::filesystem::path temp = temporaryBeside(path);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            return writeError(path);
-        }
+    if (!writeFileSafely(
+            path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))) {
+        return writeError(path);
     }
-    return replaceWith(temp, path);
+    return std::nullopt;
 }
 
 }  // namespace dmrcps::sheetio

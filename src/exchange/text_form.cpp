@@ -305,16 +305,6 @@ std::optional<TextError> applyModel(const Model& model, CodeplugImage& image,
     return std::nullopt;
 }
 
-std::string hexOf(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (const std::uint8_t b : bytes) {
-        out.push_back(kDigits[b >> 4]);
-        out.push_back(kDigits[b & 0x0F]);
-    }
-    return out;
-}
-
 std::string addressText(std::size_t at) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "0x%05zx", at);
@@ -785,18 +775,11 @@ std::vector<RawRun> readRaw(const Tree& node) {
                    "expected an address 0x00000..0x3bfff, not '" + at + "'");
         }
         const std::string hex = scalarOf(*hexNode, where + ".hex");
-        RawRun run{address, {}, item.line};
-        for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
-            const int hi = codec::hexDigitValue(hex[k]);
-            const int lo = codec::hexDigitValue(hex[k + 1]);
-            if (hi < 0 || lo < 0) {
-                refuse(*hexNode, where + ".hex", "expected pairs of hexadecimal digits");
-            }
-            run.bytes.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
-        }
-        if (hex.empty() || hex.size() % 2 != 0) {
+        auto bytes = codec::hexBytes(hex);
+        if (hex.empty() || !bytes) {
             refuse(*hexNode, where + ".hex", "expected pairs of hexadecimal digits");
         }
+        RawRun run{address, std::move(*bytes), item.line};
         if (run.bytes.size() > kImageSize - address) {
             refuse(item, where, "bytes past the end of the image (0x3c000)");
         }
@@ -958,7 +941,8 @@ std::string exportText(const CodeplugImage& image, const CodeplugImage& base) {
     if (!model.raw.empty()) {
         out += "raw:\n";
         for (const RawRun& run : model.raw) {
-            out += "  - {at: " + addressText(run.at) + ", hex: " + hexOf(run.bytes) + "}\n";
+            out +=
+                "  - {at: " + addressText(run.at) + ", hex: " + codec::hexText(run.bytes) + "}\n";
         }
     }
     return out;
@@ -1098,8 +1082,8 @@ std::vector<FieldDifference> compareImages(const CodeplugImage& a, const Codeplu
         FieldDifference d;
         d.offset = at;
         d.length = length;
-        d.before = hexOf(a.bytes(at, length));
-        d.after = hexOf(b.bytes(at, length));
+        d.before = codec::hexText(a.bytes(at, length));
+        d.after = codec::hexText(b.bytes(at, length));
         out.push_back(std::move(d));
     }
     return out;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The value encodings that the records of the image share. Every function is
 // pure: it reads or writes only the bytes it is given. A span shorter than the
@@ -64,6 +66,11 @@ void idStore(std::uint32_t id, std::span<std::uint8_t> bytes);
 
 // The value of a hexadecimal digit (either case), or -1.
 int hexDigitValue(char c);
+
+// Bytes as lower-case hexadecimal, two digits a byte, and back: nothing when
+// the text is not pairs of hexadecimal digits.
+std::string hexText(std::span<const std::uint8_t> bytes);
+std::optional<std::vector<std::uint8_t>> hexBytes(std::string_view text);
 
 // Alignment values: two decimals in 4 bytes, and four BCD digits in 2 bytes.
 std::string align2LoadText(std::span<const std::uint8_t> bytes);

@@ -130,17 +130,6 @@ bool validTone(std::string_view t) {
     return tenths >= 650 && tenths <= 2600;
 }
 
-std::string hexText(std::span<const std::uint8_t> bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (const std::uint8_t b : bytes) {
-        out.push_back(kDigits[b >> 4]);
-        out.push_back(kDigits[b & 0x0F]);
-    }
-    return out;
-}
-
 std::string joinWords(std::span<const std::string_view> words) {
     std::string out;
     for (const auto w : words) {
@@ -172,7 +161,7 @@ std::optional<std::string> textOf(std::span<const std::uint8_t> b, const Field& 
         case FieldCodec::Digits:
             return codec::dtmfLoadText(b);
         case FieldCodec::Hex:
-            return hexText(b);
+            return codec::hexText(b);
     }
     return std::nullopt;
 }
@@ -247,17 +236,11 @@ std::optional<std::string> store(Scratch& s, const Field& f, std::string_view te
             return std::nullopt;
         }
         case FieldCodec::Hex: {
-            if (text.size() != 2 * b.size()) {
+            const auto bytes = codec::hexBytes(text);
+            if (!bytes || bytes->size() != b.size()) {
                 return fieldExpectation(f);
             }
-            for (std::size_t i = 0; i < b.size(); ++i) {
-                const int hi = codec::hexDigitValue(text[2 * i]);
-                const int lo = codec::hexDigitValue(text[2 * i + 1]);
-                if (hi < 0 || lo < 0) {
-                    return fieldExpectation(f);
-                }
-                b[i] = static_cast<std::uint8_t>(hi << 4 | lo);
-            }
+            std::copy(bytes->begin(), bytes->end(), b.begin());
             return std::nullopt;
         }
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_runner.h"
 #include "cli/commands.h"
 #include "codeplug/contacts.h"
 #include "document/cdmr_doc.h"
@@ -14,30 +15,6 @@ namespace dmrcps::cli {
 namespace {
 
 using test::TempDir;
-
-struct Ran {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Ran cli(std::vector<std::string> args) {
-    args.insert(args.begin(), {"dmrcps-cli", "--data-dir", test::sourceDataDir().string()});
-    std::vector<const char*> argv;
-    for (const auto& a : args) {
-        argv.push_back(a.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = runCli(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
-
-CodeplugImage load(const std::filesystem::path& path) {
-    CodeplugImage image;
-    EXPECT_TRUE(readDataFile(path, image));
-    return image;
-}
 
 unsigned contactCount(const std::filesystem::path& path) {
     CodeplugImage image = load(path);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_runner.h"
 #include "cli/commands.h"
 #include "codeplug/channels.h"
 #include "codeplug/contacts.h"
@@ -14,30 +15,6 @@ namespace dmrcps::cli {
 namespace {
 
 using test::TempDir;
-
-struct Ran {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-Ran cli(std::vector<std::string> args) {
-    args.insert(args.begin(), {"dmrcps-cli", "--data-dir", test::sourceDataDir().string()});
-    std::vector<const char*> argv;
-    for (const auto& a : args) {
-        argv.push_back(a.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = runCli(static_cast<int>(argv.size()), argv.data(), out, err);
-    return {code, out.str(), err.str()};
-}
-
-CodeplugImage load(const std::filesystem::path& path) {
-    CodeplugImage image;
-    EXPECT_TRUE(readDataFile(path, image));
-    return image;
-}
 
 bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
