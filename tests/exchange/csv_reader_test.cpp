@@ -1,7 +1,12 @@
 #include "exchange/csv_reader.h"
+#include "exchange/sheet_io.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <sstream>
 
 namespace dmrcps::test {
@@ -81,6 +86,27 @@ TEST(CsvReaderTest, FieldsAreQuotedOnlyWhenTheyMustBe) {
     Fields back;
     ASSERT_TRUE(csv::splitRecord(csv::record({"a", "b,c", "d\"e", ""}), back));
     EXPECT_EQ(back, (Fields{"a", "b,c", "d\"e", ""}));
+}
+
+}  // namespace
+}  // namespace dmrcps::test
+
+namespace dmrcps::test {
+namespace {
+
+// A text file (a CSV export) is written as a data file is: a special file
+// in its place is refused and left alone, a regular one replaced whole.
+TEST(TextFileWrite, ARegularFileIsReplacedAndASpecialOneRefused) {
+    TempDir dir;
+    const auto fifo = dir / "pipe.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(sheetio::writeTextFile(fifo, "a,b\n"));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+    const auto file = dir / "out.csv";
+    writeFile(file, "old content that is longer\n");
+    EXPECT_FALSE(sheetio::writeTextFile(file, "a,b\n"));
+    EXPECT_EQ(readFile(file), "a,b\n");
 }
 
 }  // namespace
